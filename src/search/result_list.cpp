@@ -1,5 +1,6 @@
 #include "search/result_list.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fw {
@@ -18,6 +19,7 @@ int ResultList::RowCount() const {
 }
 
 void ResultList::DeleteAllRows() {
+    std::uint64_t generation = 0;
     {
         std::lock_guard guard(mutex_);
         rows_.clear();
@@ -26,8 +28,9 @@ void ResultList::DeleteAllRows() {
         }
         selectedRow_ = -1;
         lastScrollRequest_ = -1;
+        generation = ++generation_;
     }
-    Notify({ListChange::Kind::Cleared, -1});
+    Notify({ListChange::Kind::Cleared, -1, generation});
 }
 
 int ResultList::AppendRow(std::string_view column0) {
@@ -37,19 +40,22 @@ int ResultList::AppendRow(std::string_view column0) {
 int ResultList::AppendRow(std::vector<Text> cells) {
     cells.resize(static_cast<std::size_t>(columnCount_));
     int row = 0;
+    std::uint64_t generation = 0;
     {
         std::lock_guard guard(mutex_);
+        generation = generation_;
         row = static_cast<int>(rows_.size());
         rows_.push_back(std::move(cells));
         for (auto& [column, index] : indexes_) {
             IndexCell(row, column, rows_.back()[static_cast<std::size_t>(column)]);
         }
     }
-    Notify({ListChange::Kind::RowsAppended, row});
+    Notify({ListChange::Kind::RowsAppended, row, generation});
     return row;
 }
 
 void ResultList::SetCell(int row, int column, std::string_view text) {
+    std::uint64_t generation = 0;
     {
         std::lock_guard guard(mutex_);
         if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 || column >= columnCount_) {
@@ -63,8 +69,9 @@ void ResultList::SetCell(int row, int column, std::string_view text) {
         } else {
             cell = Text(text);
         }
+        generation = generation_;
     }
-    Notify({ListChange::Kind::CellChanged, row});
+    Notify({ListChange::Kind::CellChanged, row, generation});
 }
 
 Text ResultList::CellText(int row, int column) const {
@@ -93,14 +100,16 @@ int ResultList::FindRow(int column, std::string_view text) const {
 }
 
 void ResultList::ScrollIntoView(int row) {
+    std::uint64_t generation = 0;
     {
         std::lock_guard guard(mutex_);
         if (row < 0 || row >= static_cast<int>(rows_.size())) {
             return;
         }
         lastScrollRequest_ = row;
+        generation = generation_;
     }
-    Notify({ListChange::Kind::ScrollRequested, row});
+    Notify({ListChange::Kind::ScrollRequested, row, generation});
 }
 
 int ResultList::LastScrollRequest() const {
@@ -129,6 +138,22 @@ std::vector<Text> ResultList::Row(int row) const {
         return {};
     }
     return rows_[static_cast<std::size_t>(row)];
+}
+
+std::uint64_t ResultList::Generation() const {
+    std::lock_guard guard(mutex_);
+    return generation_;
+}
+
+ListSnapshot ResultList::RowsFrom(int firstRow) const {
+    std::lock_guard guard(mutex_);
+    ListSnapshot snapshot;
+    snapshot.generation = generation_;
+    snapshot.firstRow = std::max(firstRow, 0);
+    if (snapshot.firstRow < static_cast<int>(rows_.size())) {
+        snapshot.rows.assign(rows_.begin() + snapshot.firstRow, rows_.end());
+    }
+    return snapshot;
 }
 
 void ResultList::SetListener(std::function<void(const ListChange&)> listener) {

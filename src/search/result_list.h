@@ -5,6 +5,7 @@
 // which orders rows and numbers them), the window and the command line read at any time. The window
 // learns of changes through a listener and shows the rows through a table model.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -21,6 +22,16 @@ struct ListChange {
     enum class Kind { RowsAppended, CellChanged, Cleared, ScrollRequested };
     Kind kind;
     int row;  // the row concerned; -1 for Cleared
+    // The list's generation when the change was made. Notices reach a reader late and out of order: a
+    // row number means something only within the generation it was made in.
+    std::uint64_t generation = 0;
+};
+
+// Rows of one generation of a list, from some row on, read in one step.
+struct ListSnapshot {
+    std::uint64_t generation = 0;
+    int firstRow = 0;
+    std::vector<std::vector<Text>> rows;
 };
 
 class ResultList {
@@ -56,6 +67,12 @@ class ResultList {
     std::vector<std::vector<Text>> Rows() const;
     std::vector<Text> Row(int row) const;  // empty when the row does not exist
 
+    // Raised by every DeleteAllRows; starts at 0.
+    std::uint64_t Generation() const;
+    // The rows from `firstRow` on (none when `firstRow` is past the end) with the generation they belong
+    // to, so that a reader can tell rows of a new run from the rest of the old one.
+    ListSnapshot RowsFrom(int firstRow) const;
+
     // Called after every change, on the thread that made it, without the list's lock held. The window
     // uses it to post a notice to its own thread; it must not block.
     void SetListener(std::function<void(const ListChange&)> listener);
@@ -72,6 +89,7 @@ class ResultList {
     std::map<int, std::unordered_map<Text, std::set<int>>> indexes_;
     int selectedRow_ = -1;
     int lastScrollRequest_ = -1;
+    std::uint64_t generation_ = 0;
     std::function<void(const ListChange&)> listener_;
 };
 

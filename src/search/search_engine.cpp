@@ -122,6 +122,9 @@ void SearchEngine::EndRun() {
 }
 
 void SearchEngine::RefreshStatusSummary() {
+    // Workers that end together refresh together. Counting and writing in one step keeps an earlier
+    // count from landing after a later one, which would leave the bar short of the lists for good.
+    std::lock_guard guard(statusMutex_);
     const StatusCounts counts{
         magnetList_.RowCount(),          playList_.RowCount(),
         filteredLinks_.load(),           filteredResources_.load(),

@@ -61,6 +61,7 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     std::shared_ptr<std::mutex> CurrentRunLock() const;
     void CountFilteredLink() { filteredLinks_.fetch_add(1); }
     void CountFilteredResource() { filteredResources_.fetch_add(1); }
+    // Rewrites the five panes; refreshes from several threads write one after another.
     void RefreshStatusSummary();
     // Runs `work` on a counted worker thread; false when no thread could be made (the work is skipped).
     bool StartWorker(std::function<void()> work);
@@ -93,6 +94,8 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     std::atomic<int> pageCounter_{0};
     std::atomic<int> filteredLinks_{0};
     std::atomic<int> filteredResources_{0};
+
+    std::mutex statusMutex_;  // one status refresh at a time
 
     mutable std::mutex stateMutex_;  // guards the three pointers below
     std::shared_ptr<std::mutex> runLock_;

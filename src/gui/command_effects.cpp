@@ -1,0 +1,31 @@
+#include "gui/command_effects.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <utility>
+
+#include "gui/qt_text.h"
+
+namespace fw::gui {
+
+WidgetCommandEffects::WidgetCommandEffects(BrowserControl* browser, DesktopOpener opener)
+    : browser_(browser), opener_(std::move(opener)) {}
+
+void WidgetCommandEffects::SetClipboardText(const Text& text) {
+    QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+void WidgetCommandEffects::OpenInBrowserControl(const Text& address) {
+    if (browser_) {
+        browser_->SetAddress(ToQString(address));
+    }
+}
+
+void WidgetCommandEffects::OpenWithSystem(const Text& address) {
+    const QString shown = ToQString(address);
+    if (IsWebAddress(shown)) {
+        opener_(QUrl(shown, QUrl::TolerantMode));
+    }
+}
+
+}  // namespace fw::gui

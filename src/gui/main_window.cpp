@@ -1,0 +1,348 @@
+#include "gui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <utility>
+
+#include "app/settings_path.h"
+#include "board/load_board.h"
+#include "gui/browser_control.h"
+#include "gui/command_effects.h"
+#include "gui/drawn_pictures.h"
+#include "gui/gui_queue.h"
+#include "gui/poster_grid.h"
+#include "gui/qt_text.h"
+#include "gui/release_notes.h"
+#include "gui/result_list_model.h"
+#include "gui/result_list_view.h"
+#include "gui/settings_page.h"
+#include "gui/sponsor_window.h"
+#include "gui/widget_ports.h"
+#include "search/list_commands.h"
+#include "search/status_summary.h"
+
+namespace fw::gui {
+namespace {
+
+const QString kCaption = QStringLiteral(
+    "Brannoc Ferrowind 2.0 （ "
+    "PS：如果大家有什么好用的资源站，可联系我添加到软件内，软件的成长，离不开大家的支持。"
+    " 联系我们：feedback@ferrowind.org");
+
+constexpr int kStatusPaneWidths[kStatusPaneCount] = {232, 232, 232, 232, 231};
+constexpr int kStatusBarHeight = 20;
+
+void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+QLabel* MakeFrame(QWidget* parent, const QString& name, const QRect& place, const QString& accessibleName) {
+    auto* frame = new QLabel(parent);
+    frame->setObjectName(name);
+    frame->setGeometry(place);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->setAccessibleName(accessibleName);
+    return frame;
+}
+
+QWidget* AddPage(QTabWidget* tabs, const QString& text) {
+    auto* page = new QWidget;
+    tabs->addTab(page, text);
+    return page;
+}
+
+}  // namespace
+
+MainWindowSetup DefaultMainWindowSetup() {
+    MainWindowSetup setup;
+    setup.settingsPath = SettingsIniPath();
+    setup.addresses = LoadSiteAddresses(setup.settingsPath);
+    setup.openOnDesktop = SystemDesktopOpener();
+    setup.showMessage = ShowMessageBox;
+    return setup;
+}
+
+MainWindow::MainWindow(MainWindowSetup setup)
+    : setup_(std::move(setup)),
+      queue_(GuiQueue::Create()),
+      settings_(std::make_shared<SettingsStore>(setup_.settingsPath)) {
+    setWindowTitle(kCaption);
+    setWindowIcon(ProgramIcon(64));
+    move(50, 50);
+    // The height is held at 525 whatever the user drags; the width is the user's.
+    setMinimumHeight(kHeldWindowHeight);
+    setMaximumHeight(kHeldWindowHeight);
+    resize(1165, kHeldWindowHeight);
+
+    CreateControls();
+    engine_ = SearchEngine::Create(
+        EnginePorts{
+            settings_,
+            std::make_shared<WidgetStatusBar>(queue_, statusPanes_),
+            std::make_shared<WidgetRunButtons>(
+                queue_,
+                std::array<QPushButton*, 4>{searchButton_, stopButton_, pauseButton_, continueButton_}),
+            std::make_shared<WidgetTabSwitcher>(queue_, tabs_),
+        },
+        setup_.addresses);
+    CreateListPages();
+    ConnectCommands();
+    SetTabOrder();
+    OnMainWindowCreated();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateControls() {
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setObjectName(QStringLiteral("搜索名称"));
+    searchBox_->setGeometry(50, 40, 802, 35);
+    searchBox_->setAlignment(Qt::AlignCenter);
+    searchBox_->setAccessibleName(QStringLiteral("电影名称"));
+    QFont searchFont = searchBox_->font();
+    searchFont.setPixelSize(16);
+    searchBox_->setFont(searchFont);
+
+    // The frames behind the buttons and the buttons at their design places; ArrangeMainWindow moves them.
+    searchFrame_ = MakeFrame(this, QStringLiteral("标签1"), {43, 0, 130, 35}, QStringLiteral("搜索与停止"));
+    pauseFrame_ = MakeFrame(this, QStringLiteral("标签2"), {188, 0, 130, 35}, QStringLiteral("暂停与继续"));
+    searchButton_ = MakeButton(this, QStringLiteral("搜索_按钮"), QStringLiteral("搜索"), {36, 76, 128, 33});
+    stopButton_ = MakeButton(this, QStringLiteral("停止_按钮"), QStringLiteral("停止"), {180, 78, 128, 33});
+    pauseButton_ = MakeButton(this, QStringLiteral("暂停_按钮"), QStringLiteral("暂停"), {304, 72, 128, 33});
+    continueButton_ =
+        MakeButton(this, QStringLiteral("继续_按钮"), QStringLiteral("继续"), {488, 72, 128, 33});
+    stopButton_->hide();
+    pauseButton_->setEnabled(false);
+    continueButton_->hide();
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("选择夹1"));
+    tabs_->setGeometry(0, 110, 1288, 682);
+    tabs_->setAccessibleName(QStringLiteral("页面"));
+    posters_ = new PosterGrid(AddPage(tabs_, QStringLiteral("院线热映")));
+    AddPage(tabs_, QStringLiteral("磁力链接"));
+    AddPage(tabs_, QStringLiteral("在线播放"));
+    settingsPage_ = new SettingsPage(AddPage(tabs_, QStringLiteral("设置中心")), settings_);
+
+    QWidget* sponsorPage = AddPage(tabs_, QStringLiteral("打赏赞助"));
+    auto* sponsorGroup = new QGroupBox(sponsorPage);
+    sponsorGroup->setObjectName(QStringLiteral("分组框2"));
+    sponsorGroup->setGeometry(0, 20, 1160, 525);
+    MakeSponsorLabel(sponsorGroup, QStringLiteral("透明标签8"), {400, 50, 350, 250}, SponsorText(6, true));
+    MakePaymentBox(sponsorGroup, QStringLiteral("图片框16"), {150, 50, 250, 250}, PaymentCode::Alipay);
+    MakePaymentBox(sponsorGroup, QStringLiteral("图片框15"), {760, 50, 250, 250}, PaymentCode::WeChat);
+    MakeSponsorLabel(sponsorGroup, QStringLiteral("透明标签10"), {150, 310, 250, 25},
+                     QStringLiteral("支付宝"));
+    MakeSponsorLabel(sponsorGroup, QStringLiteral("透明标签9"), {760, 310, 250, 25}, QStringLiteral("微信"));
+
+    QWidget* notesPage = AddPage(tabs_, QStringLiteral("更新日志"));
+    auto* notes = new QPlainTextEdit(ReleaseHistoryText(), notesPage);
+    notes->setObjectName(QStringLiteral("编辑框1"));
+    notes->setGeometry(0, 20, 1159, 346);
+    notes->setReadOnly(true);
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes->setAccessibleName(QStringLiteral("更新日志"));
+    tabs_->setCurrentIndex(0);
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("状态条1"));
+    statusBar_->setSizeGripEnabled(false);
+    statusBar_->setGeometry(0, 803, 1159, kStatusBarHeight);
+    const auto initialPanes = InitialStatusPanes();
+    for (int pane = 0; pane < kStatusPaneCount; ++pane) {
+        auto* label = new QLabel(ToQString(initialPanes[static_cast<std::size_t>(pane)]), statusBar_);
+        label->setObjectName(QStringLiteral("状态条1_%1").arg(pane));
+        label->setFixedWidth(kStatusPaneWidths[pane]);
+        statusBar_->addWidget(label);
+        statusPanes_[static_cast<std::size_t>(pane)] = label;
+    }
+
+    browser_ = new BrowserControl(this, setup_.openOnDesktop);
+    browser_->setObjectName(QStringLiteral("超文本浏览框1"));
+    browser_->setGeometry(648, 80, 64, 32);
+    browser_->hide();
+    commandEffects_ = std::make_unique<WidgetCommandEffects>(browser_, setup_.openOnDesktop);
+}
+
+void MainWindow::CreateListPages() {
+    auto magnetModel =
+        new ResultListModel(std::shared_ptr<ResultList>(engine_, &engine_->MagnetList()),
+                            {QStringLiteral("ID"), QStringLiteral("资源名称"), QStringLiteral("磁力链接"),
+                             QStringLiteral("来源站点"), QStringLiteral("文件大小"),
+                             QStringLiteral("资源热度"), QStringLiteral("创建时间")},
+                            queue_, this);
+    magnetView_ = new ResultListView(magnetModel, {50, 310, 310, 100, 100, 100, 100}, tabs_->widget(1));
+    magnetView_->setObjectName(QStringLiteral("超级列表框1"));
+    magnetView_->setGeometry(0, 20, 1159, 346);
+    magnetView_->setAccessibleName(QStringLiteral("磁力链接列表"));
+
+    auto playModel =
+        new ResultListModel(std::shared_ptr<ResultList>(engine_, &engine_->PlayList()),
+                            {QStringLiteral("ID"), QStringLiteral("视频名称"), QStringLiteral("数据信息"),
+                             QStringLiteral("来源站点"), QStringLiteral("网页地址")},
+                            queue_, this);
+    playView_ = new ResultListView(playModel, {50, 200, 200, 200, 450}, tabs_->widget(2));
+    playView_->setObjectName(QStringLiteral("超级列表框2"));
+    playView_->setGeometry(0, 20, 1159, 346);
+    playView_->setAccessibleName(QStringLiteral("在线播放列表"));
+
+    magnetMenu_ = new QMenu(QStringLiteral("磁力链接"), this);
+    magnetMenu_->setObjectName(QStringLiteral("磁力链接"));
+    magnetMenu_->addAction(QStringLiteral("复制链接"))->setObjectName(QStringLiteral("复制链接"));
+    playMenu_ = new QMenu(QStringLiteral("在线播放菜单"), this);
+    playMenu_->setObjectName(QStringLiteral("在线播放菜单"));
+    playMenu_->addAction(QStringLiteral("在线播放"))->setObjectName(QStringLiteral("在线播放"));
+}
+
+void MainWindow::ConnectCommands() {
+    connect(searchButton_, &QPushButton::clicked, this, &MainWindow::StartSearch);
+    connect(stopButton_, &QPushButton::clicked, this, &MainWindow::StopSearch);
+    connect(pauseButton_, &QPushButton::clicked, this, &MainWindow::PauseSearch);
+    connect(continueButton_, &QPushButton::clicked, this, &MainWindow::ContinueSearch);
+
+    auto copyMagnetLink = [this] { CopyMagnetLink(engine_->MagnetList(), *commandEffects_); };
+    auto openPlayPage = [this] { OpenPlayPage(engine_->PlayList(), *commandEffects_); };
+    connect(magnetView_, &ResultListView::doubleClickedAnywhere, this, copyMagnetLink);
+    connect(playView_, &ResultListView::doubleClickedAnywhere, this, [this, openPlayPage] {
+        if (engine_->PlayList().SelectedRow() >= 0) {
+            openPlayPage();
+        }
+    });
+    connect(magnetMenu_->actions().first(), &QAction::triggered, this, copyMagnetLink);
+    connect(playMenu_->actions().first(), &QAction::triggered, this, openPlayPage);
+    connect(magnetView_, &ResultListView::rightClicked, this,
+            [this](const QPoint& at) { ShowListMenu(magnetView_, magnetMenu_, at); });
+    connect(playView_, &ResultListView::rightClicked, this,
+            [this](const QPoint& at) { ShowListMenu(playView_, playMenu_, at); });
+
+    connect(posters_, &PosterGrid::nameChosen, this,
+            [this](const QString& name) { searchBox_->setText(name); });
+    connect(posters_, &PosterGrid::sponsorWanted, this, &MainWindow::OpenSponsorWindow);
+}
+
+void MainWindow::SetTabOrder() {
+    // Hidden buttons are skipped, so the order holds in every run state.
+    QWidget* order[] = {searchBox_, searchButton_, stopButton_, pauseButton_, continueButton_, tabs_};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void MainWindow::OnMainWindowCreated() {
+    // The update window is loaded here, hidden and owned by this window; its own creation starts the
+    // update check, which later shows or destroys it.
+    ArrangeMainWindow();
+    backgroundWork_.Start([address = setup_.addresses.board + "/board",
+                           posterSlots = std::make_shared<WidgetPosterSlots>(queue_, posters_)] {
+        LoadBoard(address, *posterSlots);
+    });
+    settingsPage_->LoadSettings();
+}
+
+void MainWindow::ArrangeMainWindow() {
+    searchBox_->setFocus();
+    searchFrame_->resize(130, searchFrame_->height());
+    pauseFrame_->resize(searchFrame_->width(), pauseFrame_->height());
+    // Each frame overlaps its left neighbour by one pixel.
+    searchFrame_->move(searchBox_->x() + searchBox_->width() - 1, searchFrame_->y());
+    pauseFrame_->move(searchFrame_->x() + searchFrame_->width() - 1, pauseFrame_->y());
+    searchFrame_->move(searchFrame_->x(), searchBox_->y());
+    pauseFrame_->move(pauseFrame_->x(), searchBox_->y());
+    for (QPushButton* button : {searchButton_, stopButton_, pauseButton_, continueButton_}) {
+        button->resize(searchFrame_->width() - 2, searchFrame_->height() - 2);
+    }
+    for (QPushButton* button : {searchButton_, stopButton_}) {
+        button->move(searchFrame_->x() + 1, searchFrame_->y() + 1);
+    }
+    for (QPushButton* button : {pauseButton_, continueButton_}) {
+        button->move(pauseFrame_->x() + 1, pauseFrame_->y() + 1);
+    }
+
+    // Every poster on one row, every score in its poster's top right corner.
+    QLabel* firstScore = posters_->Label(1, PosterLabel::Score);
+    firstScore->move(140, 0);
+    PictureBox* firstPoster = posters_->Picture(1);
+    firstPoster->move(firstPoster->x(), 50);
+    for (int slot = 2; slot <= kPosterSlots; ++slot) {
+        posters_->Picture(slot)->move(posters_->Picture(slot)->x(), firstPoster->y());
+    }
+    for (int slot = 2; slot <= kPosterSlots; ++slot) {
+        posters_->Label(slot, PosterLabel::Score)->move(firstScore->pos());
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    OnMainWindowSizeChanged();
+}
+
+void MainWindow::OnMainWindowSizeChanged() {
+    if (height() != kHeldWindowHeight) {
+        resize(width(), kHeldWindowHeight);
+    }
+    DockStatusBar();
+}
+
+void MainWindow::DockStatusBar() {
+    // A status bar sits on the window's bottom edge across its whole width, above the tab control.
+    statusBar_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    statusBar_->raise();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+void MainWindow::StartSearch() {
+    if (searchBox_->text().isEmpty()) {
+        QApplication::beep();
+        setup_.showMessage(this, ToQString(EmptyKeywordMessage()), ToQString(EmptyKeywordCaption()));
+        return;
+    }
+    engine_->StartSearch(ToText(searchBox_->text()));
+}
+
+void MainWindow::StopSearch() {
+    engine_->StopSearch();
+}
+
+void MainWindow::PauseSearch() {
+    engine_->PauseSearch();
+}
+
+void MainWindow::ContinueSearch() {
+    engine_->ContinueSearch();
+}
+
+void MainWindow::ShowListMenu(ResultListView* view, QMenu* menu, const QPoint& globalPos) {
+    if (ShowsPopupMenu(view->ListModel()->List())) {
+        menu->popup(globalPos);
+    }
+}
+
+void MainWindow::OpenSponsorWindow() {
+    SponsorWindow sponsor(this);
+    sponsor.exec();
+}
+
+void MainWindow::CatchUp() {
+    queue_->Drain();
+    magnetView_->ListModel()->Reconcile();
+    playView_->ListModel()->Reconcile();
+}
+
+}  // namespace fw::gui

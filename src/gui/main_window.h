@@ -1,0 +1,113 @@
+#pragma once
+
+// The main window: the search box, the four run buttons on their two frames, the tab control with its six
+// pages (board, magnet list, play list, settings, sponsor, release notes), the status bar docked at the
+// bottom, and the hidden browser control. A thin face over the engine: the engine runs the search and
+// writes back through the window's ports.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/settings_store.h"
+#include "app/site_addresses.h"
+#include "gui/desktop_links.h"
+#include "search/search_engine.h"
+#include "search/worker_threads.h"
+
+namespace fw::gui {
+
+class BrowserControl;
+class GuiQueue;
+class PosterGrid;
+class ResultListView;
+class SettingsPage;
+class WidgetCommandEffects;
+
+// What the window is started with; the program takes these from the user's settings file and desktop.
+struct MainWindowSetup {
+    std::filesystem::path settingsPath;
+    SiteAddresses addresses;
+    DesktopOpener openOnDesktop;
+    // The message box for an empty search box (after the beep). Tests put a recorder in its place.
+    std::function<void(QWidget* owner, const QString& text, const QString& caption)> showMessage;
+};
+
+MainWindowSetup DefaultMainWindowSetup();
+
+inline constexpr int kHeldWindowHeight = 525;
+
+class MainWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit MainWindow(MainWindowSetup setup);
+    ~MainWindow() override;
+
+    SearchEngine& Engine() { return *engine_; }
+    SettingsStore& Settings() { return *settings_; }
+    PosterGrid& Posters() { return *posters_; }
+    // Background work that belongs to no search run: the board loader.
+    const WorkerThreads& BackgroundWork() const { return backgroundWork_; }
+    // Runs on the GUI thread everything that workers have handed over so far.
+    void CatchUp();
+
+    // The run buttons' handlers.
+    void StartSearch();
+    void StopSearch();
+    void PauseSearch();
+    void ContinueSearch();
+
+  signals:
+    void closed();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateControls();
+    void CreateListPages();
+    void ConnectCommands();
+    void SetTabOrder();
+    void OnMainWindowCreated();
+    void ArrangeMainWindow();
+    void OnMainWindowSizeChanged();
+    void DockStatusBar();
+    void OpenSponsorWindow();
+    void ShowListMenu(ResultListView* view, QMenu* menu, const QPoint& globalPos);
+
+    const MainWindowSetup setup_;
+    std::shared_ptr<GuiQueue> queue_;
+    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<SearchEngine> engine_;
+    WorkerThreads backgroundWork_;
+
+    QLineEdit* searchBox_ = nullptr;
+    QLabel* searchFrame_ = nullptr;  // "标签1"
+    QLabel* pauseFrame_ = nullptr;   // "标签2"
+    QPushButton* searchButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QPushButton* pauseButton_ = nullptr;
+    QPushButton* continueButton_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    std::array<QLabel*, kStatusPaneCount> statusPanes_{};
+    BrowserControl* browser_ = nullptr;
+    PosterGrid* posters_ = nullptr;
+    SettingsPage* settingsPage_ = nullptr;
+    ResultListView* magnetView_ = nullptr;
+    ResultListView* playView_ = nullptr;
+    QMenu* magnetMenu_ = nullptr;
+    QMenu* playMenu_ = nullptr;
+    std::unique_ptr<WidgetCommandEffects> commandEffects_;
+};
+
+}  // namespace fw::gui

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "gui/main_window.h"
+#include "gui/poster_grid.h"
+#include "gui/result_list_model.h"
+#include "util/code_page.h"
+#include "window_harness.h"
+
+namespace fw {
+namespace {
+
+using test::FixtureOptions;
+using test::FixtureSite;
+using test::WaitUntil;
+using test::WindowHarness;
+
+FixtureOptions ResultsPerPage(int results) {
+    FixtureOptions options;
+    options.resultsPerPage = results;
+    return options;
+}
+
+struct Place {
+    const char* name;
+    QRect rect;
+};
+
+TEST(MainWindow, ArrangesTheRunButtonsOnTheirFramesAndThePostersOnOneRow) {
+    WindowHarness harness;
+    const Place places[] = {
+        {"搜索名称", {50, 40, 802, 35}},      {"标签1", {851, 40, 130, 35}},
+        {"标签2", {980, 40, 130, 35}},        {"搜索_按钮", {852, 41, 128, 33}},
+        {"停止_按钮", {852, 41, 128, 33}},    {"暂停_按钮", {981, 41, 128, 33}},
+        {"继续_按钮", {981, 41, 128, 33}},    {"选择夹1", {0, 110, 1288, 682}},
+        {"超文本浏览框1", {648, 80, 64, 32}}, {"图片框13", {15, 50, 20, 220}},
+        {"图片框14", {1125, 50, 20, 220}},
+    };
+    for (const Place& place : places) {
+        auto* widget = harness.Find<QWidget>(QString::fromUtf8(place.name));
+        ASSERT_NE(widget, nullptr) << place.name;
+        EXPECT_EQ(widget->geometry(), place.rect) << place.name;
+    }
+    const int lefts[] = {50, 230, 410, 590, 770, 950};
+    for (int slot = 1; slot <= 12; ++slot) {
+        const QString n = QString::number(slot);
+        const int left = lefts[(slot - 1) % 6];
+        EXPECT_EQ(harness.Find<QWidget>("图片框" + n)->geometry(), QRect(left, 50, 160, 220)) << slot;
+        EXPECT_EQ(harness.Find<QWidget>("网络评分" + n)->geometry(), QRect(140, 0, 20, 20)) << slot;
+        EXPECT_EQ(harness.Find<QWidget>("电影主演" + n)->geometry(), QRect(0, 200, 160, 20)) << slot;
+        EXPECT_EQ(harness.Find<QWidget>("电影名称" + n)->geometry(), QRect(left, 290, 160, 20)) << slot;
+        EXPECT_EQ(harness.Find<QWidget>("上映时间" + n)->geometry(), QRect(left, 320, 160, 20)) << slot;
+    }
+    for (const char* list : {"超级列表框1", "超级列表框2", "编辑框1"}) {
+        EXPECT_EQ(harness.Find<QWidget>(QString::fromUtf8(list))->geometry(), QRect(0, 20, 1159, 346))
+            << list;
+    }
+}
+
+TEST(MainWindow, StartsIdleWithTheFocusInTheSearchBox) {
+    WindowHarness harness;
+    gui::MainWindow& window = harness.Window();
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral(
+        "Brannoc Ferrowind 2.0 （ "
+        "PS：如果大家有什么好用的资源站，可联系我添加到软件内，软件的成长，离不开大家的支持。 ")));
+    EXPECT_EQ(window.focusWidget(), harness.Find<QWidget>(QStringLiteral("搜索名称")));
+    EXPECT_EQ(harness.Find<QPushButton>(QStringLiteral("搜索_按钮"))->text(), QStringLiteral("搜索"));
+    EXPECT_TRUE(harness.Find<QPushButton>(QStringLiteral("搜索_按钮"))->isVisible());
+    EXPECT_FALSE(harness.Find<QPushButton>(QStringLiteral("停止_按钮"))->isVisible());
+    EXPECT_TRUE(harness.Find<QPushButton>(QStringLiteral("暂停_按钮"))->isVisible());
+    EXPECT_FALSE(harness.Find<QPushButton>(QStringLiteral("暂停_按钮"))->isEnabled());
+    EXPECT_FALSE(harness.Find<QPushButton>(QStringLiteral("继续_按钮"))->isVisible());
+    EXPECT_FALSE(harness.Find<QWidget>(QStringLiteral("超文本浏览框1"))->isVisible());
+
+    auto* tabs = harness.Find<QTabWidget>(QStringLiteral("选择夹1"));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const QStringList pages = {"院线热映", "磁力链接", "在线播放", "设置中心", "打赏赞助", "更新日志"};
+    ASSERT_EQ(tabs->count(), pages.size());
+    for (int i = 0; i < tabs->count(); ++i) {
+        EXPECT_EQ(tabs->tabText(i), pages[i]);
+    }
+
+    const QStringList panes = {" 磁力链接： 无", " 在线播放： 无", " 过滤链接： 无", " 过滤资源： 无",
+                               " 搜索耗时： 无"};
+    const int widths[] = {232, 232, 232, 232, 231};
+    for (int pane = 0; pane < 5; ++pane) {
+        auto* label = harness.Find<QLabel>(QStringLiteral("状态条1_%1").arg(pane));
+        EXPECT_EQ(label->text(), panes[pane]);
+        EXPECT_EQ(label->width(), widths[pane]);
+    }
+}
+
+TEST(MainWindow, HoldsTheHeightAt525WhileTheWidthIsTheUsers) {
+    WindowHarness harness;
+    gui::MainWindow& window = harness.Window();
+    EXPECT_EQ(window.height(), 525);
+    window.resize(1400, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.height(), 525);
+    EXPECT_EQ(window.width(), 1400);
+    window.resize(1000, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(1000, 525));
+    // The status bar stays docked on the bottom edge across the whole width.
+    EXPECT_EQ(harness.Find<QStatusBar>(QStringLiteral("状态条1"))->geometry(), QRect(0, 505, 1000, 20));
+}
+
+TEST(MainWindow, AnEmptySearchBoxShowsTheMessageAndStartsNothing) {
+    WindowHarness harness({}, std::string(), /*recordMessages=*/false);
+    QString text;
+    QString caption;
+    QMessageBox::StandardButtons buttons;
+    bool modal = false;
+    test::OnNextModal([&](QWidget* shown) {
+        auto* box = qobject_cast<QMessageBox*>(shown);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        caption = box->windowTitle();
+        buttons = box->standardButtons();
+        modal = box->windowModality() == Qt::ApplicationModal;
+    });
+    QTest::mouseClick(harness.Find<QPushButton>(QStringLiteral("搜索_按钮")), Qt::LeftButton);
+    EXPECT_EQ(text, QStringLiteral("请输入电影名称再进行搜索"));
+    EXPECT_EQ(caption, QStringLiteral("信息："));
+    EXPECT_EQ(buttons, QMessageBox::Ok);
+    EXPECT_TRUE(modal);
+    harness.CatchUp();
+    EXPECT_EQ(harness.Window().Engine().Workers().Live(), 0);
+    EXPECT_EQ(harness.Find<QTabWidget>(QStringLiteral("选择夹1"))->currentIndex(), 0);
+    EXPECT_EQ(harness.Find<QLabel>(QStringLiteral("状态条1_0"))->text(), QStringLiteral(" 磁力链接： 无"));
+}
+
+TEST(MainWindow, ABlankKeywordIsSearchedAsTyped) {
+    WindowHarness harness({}, "[软件设置]\r\n搜索页数=1\r\n间隔时间=100\r\n");
+    ASSERT_TRUE(harness.SearchToEnd(QStringLiteral(" ")));
+    EXPECT_TRUE(harness.Recorded().messages.empty());
+    EXPECT_EQ(harness.Window().Engine().CurrentRun()->keyword, " ");
+}
+
+// The buttons of each run state, as search, stop, pause (shown, enabled), continue.
+struct ButtonStates {
+    bool search, stop, pause, pauseEnabled, resume;
+    bool operator==(const ButtonStates&) const = default;
+};
+
+ButtonStates Buttons(WindowHarness& harness) {
+    harness.CatchUp();
+    auto* pause = harness.Find<QPushButton>(QStringLiteral("暂停_按钮"));
+    return {harness.Find<QPushButton>(QStringLiteral("搜索_按钮"))->isVisible(),
+            harness.Find<QPushButton>(QStringLiteral("停止_按钮"))->isVisible(), pause->isVisible(),
+            pause->isEnabled(), harness.Find<QPushButton>(QStringLiteral("继续_按钮"))->isVisible()};
+}
+
+constexpr ButtonStates kIdle{true, false, true, false, false};
+constexpr ButtonStates kRunning{false, true, true, true, false};
+constexpr ButtonStates kPaused{false, true, false, true, true};
+
+TEST(MainWindow, TheRunButtonsFollowARunThroughPauseContinueAndStop) {
+    // Ten pages half a second apart: long enough to pause, continue and stop by hand.
+    WindowHarness harness(ResultsPerPage(3), "[软件设置]\r\n搜索页数=10\r\n间隔时间=500\r\n");
+    auto click = [&](const char* name) {
+        QTest::mouseClick(harness.Find<QPushButton>(QString::fromUtf8(name)), Qt::LeftButton);
+    };
+    auto* box = harness.Find<QLineEdit>(QStringLiteral("搜索名称"));
+    test::TypeWithInputMethod(box, QStringLiteral("流浪地球"));
+    click("搜索_按钮");
+    ASSERT_TRUE(WaitUntil([&] { return Buttons(harness) == kRunning; }));
+    EXPECT_EQ(harness.Find<QTabWidget>(QStringLiteral("选择夹1"))->currentIndex(), 1);
+
+    ASSERT_TRUE(WaitUntil([&] { return harness.Window().Engine().PagesHandedOut() >= 2; }));
+    click("暂停_按钮");
+    EXPECT_EQ(Buttons(harness), kPaused);
+    const int pagesAtPause = harness.Window().Engine().PagesHandedOut();
+    QTest::qWait(1200);  // more than two intervals
+    EXPECT_EQ(harness.Window().Engine().PagesHandedOut(), pagesAtPause);
+
+    click("继续_按钮");
+    EXPECT_EQ(Buttons(harness), kRunning);
+    ASSERT_TRUE(WaitUntil([&] { return harness.Window().Engine().PagesHandedOut() > pagesAtPause; }));
+
+    click("停止_按钮");
+    EXPECT_EQ(Buttons(harness), kIdle);
+    const int pagesAtStop = harness.Window().Engine().PagesHandedOut();
+    ASSERT_TRUE(harness.WaitForWorkers());
+    EXPECT_LT(pagesAtStop, 10);
+    EXPECT_EQ(harness.Window().Engine().PagesHandedOut(), pagesAtStop);
+    EXPECT_EQ(Buttons(harness), kIdle);
+    // Stopped before the last page: no online play in this run.
+    EXPECT_EQ(harness.Window().Engine().PlayList().RowCount(), 0);
+}
+
+TEST(MainWindow, ARunToItsEndFillsBothListsWithRunningIdsAndTheStatusBar) {
+    WindowHarness harness(ResultsPerPage(4), "[软件设置]\r\n搜索页数=2\r\n间隔时间=100\r\n");
+    ASSERT_TRUE(harness.SearchToEnd(QStringLiteral("流浪地球")));
+    EXPECT_EQ(Buttons(harness), kIdle);
+
+    for (const char* name : {"超级列表框1", "超级列表框2"}) {
+        auto* view = harness.Find<QTreeView>(QString::fromUtf8(name));
+        auto* model = qobject_cast<gui::ResultListModel*>(view->model());
+        const auto rows = model->List().Rows();
+        ASSERT_GT(rows.size(), 0u) << name;
+        ASSERT_EQ(model->rowCount(), static_cast<int>(rows.size())) << name;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            EXPECT_EQ(model->index(row, 0).data().toString(), QString::number(row + 1)) << name;
+            for (int column = 1; column < model->columnCount(); ++column) {
+                EXPECT_EQ(model->index(row, column).data().toString().toStdString(),
+                          GbkToUtf8(rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]))
+                    << name << " " << row << "," << column;
+            }
+        }
+    }
+    const int magnetRows = harness.Window().Engine().MagnetList().RowCount();
+    const int playRows = harness.Window().Engine().PlayList().RowCount();
+    EXPECT_EQ(harness.Find<QLabel>(QStringLiteral("状态条1_0"))->text(),
+              QStringLiteral(" 磁力链接： %1  条").arg(magnetRows));
+    EXPECT_EQ(harness.Find<QLabel>(QStringLiteral("状态条1_1"))->text(),
+              QStringLiteral(" 在线播放： %1  条").arg(playRows));
+    EXPECT_TRUE(
+        harness.Find<QLabel>(QStringLiteral("状态条1_4"))->text().startsWith(QStringLiteral(" 搜索耗时： ")));
+}
+
+}  // namespace
+}  // namespace fw
