@@ -62,6 +62,16 @@ constexpr CheckPlace kChecks[] = {
     {CheckBox::PlayLexiang, "乐享电影_选择框", " 乐享电影网", {190, 190, 100, 25}},
 };
 
+// A click anywhere in the box's place toggles it, not only on its mark and caption: the places are
+// wider than most captions.
+class WholeAreaCheckBox final : public QCheckBox {
+  public:
+    WholeAreaCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 }  // namespace
 
 SettingsPage::SettingsPage(QWidget* page, std::shared_ptr<SettingsStore> store)
@@ -84,7 +94,7 @@ SettingsPage::SettingsPage(QWidget* page, std::shared_ptr<SettingsStore> store)
         connect(edit, &QLineEdit::textChanged, this, [this, box = number.box] { OnNumberChanged(box); });
     }
     for (const CheckPlace& check : kChecks) {
-        auto* widget = new QCheckBox(QString::fromUtf8(check.text), group_);
+        auto* widget = new WholeAreaCheckBox(QString::fromUtf8(check.text), group_);
         widget->setObjectName(QString::fromUtf8(check.name));
         widget->setGeometry(check.place);
         checkBoxes_[static_cast<std::size_t>(check.box)] = widget;

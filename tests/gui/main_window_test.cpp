@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -229,6 +231,74 @@ TEST(MainWindow, ARunToItsEndFillsBothListsWithRunningIdsAndTheStatusBar) {
               QStringLiteral(" 在线播放： %1  条").arg(playRows));
     EXPECT_TRUE(
         harness.Find<QLabel>(QStringLiteral("状态条1_4"))->text().startsWith(QStringLiteral(" 搜索耗时： ")));
+}
+
+TEST(MainWindow, TheSponsorAndReleaseNotesPagesHoldTheirTexts) {
+    WindowHarness harness;
+    const Place places[] = {
+        {"分组框2", {0, 20, 1160, 525}},     {"透明标签8", {400, 50, 350, 250}},
+        {"图片框16", {150, 50, 250, 250}},   {"图片框15", {760, 50, 250, 250}},
+        {"透明标签10", {150, 310, 250, 25}}, {"透明标签9", {760, 310, 250, 25}},
+    };
+    for (const Place& place : places) {
+        EXPECT_EQ(harness.Find<QWidget>(QString::fromUtf8(place.name))->geometry(), place.rect) << place.name;
+    }
+    EXPECT_EQ(harness.Find<QLabel>(QStringLiteral("透明标签10"))->text(), QStringLiteral("支付宝"));
+    EXPECT_EQ(harness.Find<QLabel>(QStringLiteral("透明标签9"))->text(), QStringLiteral("微信"));
+    EXPECT_EQ(
+        harness.Find<QLabel>(QStringLiteral("透明标签8"))->text(),
+        QStringLiteral("\n\n\n\n\n\n我们一起来让这个世界有趣一点……\n\n听说，打赏我的人最后都找到了真爱。\n\n"
+                       "听说打赏我的人，都进了福布斯排行榜\n\n打赏的都是天使。\n\n打赏了的人都会变美~\n\n"));
+    auto* notes = harness.Find<QPlainTextEdit>(QStringLiteral("编辑框1"));
+    EXPECT_TRUE(notes->isReadOnly());
+    EXPECT_EQ(notes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("Ferrowind 2.0")));
+}
+
+TEST(MainWindow, EveryControlAUserCanReachHasANameAndTheKeyboardGoesInOrder) {
+    WindowHarness harness;
+    gui::MainWindow& window = harness.Window();
+    auto* tabs = harness.Find<QTabWidget>(QStringLiteral("选择夹1"));
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus ||
+                widget->objectName().startsWith(QStringLiteral("qt_"))) {
+                continue;
+            }
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        }
+        for (int slot = 1; slot <= 6; ++slot) {
+            QWidget* poster = harness.Find<QWidget>(QStringLiteral("图片框%1").arg(slot));
+            EXPECT_FALSE(poster->accessibleName().isEmpty()) << slot;
+        }
+    }
+    tabs->setCurrentIndex(0);
+    // From the search box the Tab key goes to the search button, then (the pause button being disabled
+    // at rest) to the tabs, and round to the search box: the board page holds nothing for the keyboard.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    harness.Find<QWidget>(QStringLiteral("搜索名称"))->setFocus();
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, QStringList({"搜索_按钮", "qt_tabwidget_tabbar", "搜索名称"}))
+        << order.join(',').toStdString();
+}
+
+TEST(MainWindow, ClosingTheWindowEndsTheLoopWithoutWaitingForWorkers) {
+    WindowHarness harness(ResultsPerPage(2), "[软件设置]\r\n搜索页数=5\r\n间隔时间=300\r\n");
+    QSignalSpy closed(&harness.Window(), &gui::MainWindow::closed);
+    test::TypeWithInputMethod(harness.Find<QLineEdit>(QStringLiteral("搜索名称")), QStringLiteral("x"));
+    QTest::mouseClick(harness.Find<QPushButton>(QStringLiteral("搜索_按钮")), Qt::LeftButton);
+    harness.Window().close();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_GT(harness.Window().Engine().Workers().Live(), 0);  // the run goes on; the program ends with it
 }
 
 }  // namespace
