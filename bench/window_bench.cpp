@@ -1,0 +1,187 @@
+// Benchmarks of the window: how long the first frame takes, and how the GUI thread keeps up while
+// workers list rows at 2,000 a second up to 20,000 with "保证显示" checked (the newest row scrolled into
+// view). Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "gui/main_window.h"
+#include "gui/program_look.h"
+#include "gui/result_list_model.h"
+#include "search/result_rows.h"
+#include "sites/magnet/search_magnet_page.h"
+#include "support/temp_dir.h"
+#include "util/code_page.h"
+
+namespace {
+
+using namespace fw;
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point programStart;
+
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+gui::MainWindowSetup QuietSetup(const test::TempDir& config) {
+    gui::MainWindowSetup setup = gui::DefaultMainWindowSetup();
+    setup.settingsPath = config.path() / "Configuration.ini";
+    setup.addresses = SiteAddresses{};
+    setup.addresses.board = "http://127.0.0.1:9";  // nothing listens: the board ends at once
+    setup.openOnDesktop = [](const QUrl&) {};
+    return setup;
+}
+
+// From the program's start (main) to the first frame of the main window on the screen.
+void BM_FirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        test::TempDir config;
+        auto window = std::make_unique<gui::MainWindow>(QuietSetup(config));
+        bool painted = false;
+        QTimer::singleShot(0, window.get(), [&] { painted = true; });  // runs after the first paint
+        window->show();
+        while (!painted || !window->isVisible()) {
+            QCoreApplication::processEvents();
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - programStart).count();
+        state.counters["first_frame_ms"] = ms;
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Workers list 20,000 rows at 2,000 a second while the GUI thread shows them.
+void BM_RowsArrivingAt2000PerSecond(benchmark::State& state) {
+    constexpr int kRows = 20000;
+    constexpr int kWorkers = 4;
+    constexpr int kRowsPerSecond = 2000;
+    for (auto _ : state) {
+        test::TempDir config;
+        gui::MainWindow window(QuietSetup(config));
+        window.Settings().SetChecked(CheckBox::KeepNewestInView, true);
+        window.findChild<QTabWidget*>(QStringLiteral("选择夹1"))->setCurrentIndex(1);
+        window.show();
+        auto* model = qobject_cast<gui::ResultListModel*>(
+            window.findChild<QTreeView*>(QStringLiteral("超级列表框1"))->model());
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();  // the first frames are not part of the measure
+        }
+        const double memoryBefore = ResidentMegabytes();
+
+        SearchEngine& engine = window.Engine();
+        const auto run = std::make_shared<const RunContext>(Utf8ToGbk("流浪地球"));
+        std::atomic<int> next{0};
+        std::atomic<int> finished{0};
+        const Clock::time_point start = Clock::now();
+        std::vector<std::thread> workers;
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back([&] {
+                for (int i = next.fetch_add(1); i < kRows; i = next.fetch_add(1)) {
+                    std::this_thread::sleep_until(start +
+                                                  std::chrono::microseconds(1000000LL * i / kRowsPerSecond));
+                    const std::string n = std::to_string(i);
+                    ListMagnetResult(engine, *run,
+                                     {Utf8ToGbk("流浪地球.2026.1080p.第" + n + "部"),
+                                      "magnet:?xt=urn:btih:" + n + std::string(32, 'A'), "DSS", "1.5 GB", n,
+                                      "2026-12-12"});
+                }
+                finished.fetch_add(1);
+            });
+        }
+
+        // The GUI thread's longest stall: the longest gap between two turns of its event loop.
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        qint64 longestStallMs = 0;
+        // The same without the time the thread waited for a core: what the GUI thread's own work costs.
+        double longestTurnCpuMs = 0;
+        while (finished.load() < kWorkers || model->rowCount() < engine.MagnetList().RowCount()) {
+            const double cpuBefore = ThreadCpuMilliseconds();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longestTurnCpuMs = std::max(longestTurnCpuMs, ThreadCpuMilliseconds() - cpuBefore);
+            longestStallMs = std::max(longestStallMs, sinceTurn.restart());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        window.CatchUp();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["rows"] = model->rowCount();
+        state.counters["longest_stall_ms"] = static_cast<double>(longestStallMs);
+        state.counters["longest_turn_cpu_ms"] = longestTurnCpuMs;
+        state.counters["insert_notices_per_s"] = model->InsertBatches() / seconds;
+        state.counters["resident_MB"] = ResidentMegabytes();
+        state.counters["resident_growth_MB"] = ResidentMegabytes() - memoryBefore;
+    }
+}
+BENCHMARK(BM_RowsArrivingAt2000PerSecond)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The GUI thread's work for one batch of 40 rows (what 2,000 rows a second bring in one frame) arriving
+// at a list of 20,000: taking them into the model, scrolling to the newest and painting the view.
+void BM_OneBatchAtTwentyThousandRows(benchmark::State& state) {
+    test::TempDir config;
+    gui::MainWindow window(QuietSetup(config));
+    window.findChild<QTabWidget*>(QStringLiteral("选择夹1"))->setCurrentIndex(1);
+    window.show();
+    auto* view = window.findChild<QTreeView*>(QStringLiteral("超级列表框1"));
+    ResultList& list = window.Engine().MagnetList();
+    const Text name = Utf8ToGbk("流浪地球.2026.1080p.国语中字");
+    auto listRows = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const int row = list.AppendRow(MagnetRowCells(
+                list.RowCount() + 1, {name, "magnet:?xt=urn:btih:" + std::to_string(list.RowCount()), "DSS",
+                                      "1.5 GB", "100", "2026-12-12"}));
+            list.ScrollIntoView(row);
+        }
+    };
+    listRows(20000);
+    window.CatchUp();
+    view->repaint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        listRows(40);
+        state.ResumeTiming();
+        window.CatchUp();
+        view->repaint();
+    }
+}
+BENCHMARK(BM_OneBatchAtTwentyThousandRows)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    programStart = Clock::now();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    gui::ApplyProgramLook(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
