@@ -45,7 +45,11 @@ PosterGrid::PosterGrid(QWidget* page) : QObject(page) {
         s.picture->setObjectName(QStringLiteral("图片框") + n);
         // Page two is designed lower down; the window's layout step puts every poster on one row.
         s.picture->setGeometry(left, pageOne ? 50 : 400, kPosterSize.width(), kPosterSize.height());
-        s.picture->setStyleSheet(QStringLiteral("background-color: #e9ecf1;"));
+        // A light ground where no poster is yet. Not a style sheet: that would pass on to the labels inside.
+        QPalette ground = s.picture->palette();
+        ground.setColor(QPalette::Window, QColor(0xe9, 0xec, 0xf1));
+        s.picture->setPalette(ground);
+        s.picture->setAutoFillBackground(true);
         s.picture->setAccessibleName(QStringLiteral("海报 ") + n);
 
         s.score = MakeLabel(s.picture, QStringLiteral("网络评分") + n,
@@ -144,6 +148,13 @@ void PosterGrid::SetPosterImage(int slot, const QImage& image) {
 void PosterGrid::SetLabel(int slot, PosterLabel label, const QString& text) {
     if (QLabel* widget = Label(slot, label)) {
         widget->setText(OneLine(text));
+        if (label == PosterLabel::Cast) {
+            // A dark strip under the cast keeps it readable on any poster; without a cast, no strip.
+            widget->setStyleSheet(
+                widget->text().isEmpty()
+                    ? QStringLiteral("color: white;")
+                    : QStringLiteral("color: white; background-color: rgba(0, 0, 0, 120);"));
+        }
         if (label == PosterLabel::Name) {
             SlotAt(slot)->picture->setAccessibleName(QStringLiteral("海报 ") + QString::number(slot) +
                                                      QStringLiteral("：") + widget->text());
