@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +142,18 @@ TEST(PictureDecoding, RefusesWhatIsNoPictureAndFillsTheBox) {
     const QImage poster = gui::DecodePicture(test::FixtureSites::PosterPng(1), {160, 220});
     ASSERT_FALSE(poster.isNull());
     EXPECT_EQ(poster.size(), QSize(160, 220));
+
+    // Most posters are JPEG, usually wider in proportion than the box: scaled to fill it, then cut.
+    QImage wide(300, 200, QImage::Format_RGB32);
+    wide.fill(Qt::darkRed);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "JPG"));
+    const QImage fromJpeg = gui::DecodePicture(jpeg.toStdString(), {160, 220});
+    ASSERT_FALSE(fromJpeg.isNull());
+    EXPECT_EQ(fromJpeg.size(), QSize(160, 220));
+    EXPECT_GT(qRed(fromJpeg.pixel(80, 110)), 100);
 }
 
 TEST(PosterGrid, APromotionalSlotOpensTheModalSponsorWindow) {
