@@ -13,11 +13,13 @@
 #include "gui/command_effects.h"
 #include "gui/drawn_pictures.h"
 #include "gui/gui_queue.h"
+#include "gui/list_filter_bar.h"
 #include "gui/poster_grid.h"
 #include "gui/qt_text.h"
 #include "gui/release_notes.h"
 #include "gui/result_list_model.h"
 #include "gui/result_list_view.h"
+#include "gui/result_view_proxy.h"
 #include "gui/settings_page.h"
 #include "gui/sponsor_window.h"
 #include "gui/widget_ports.h"
@@ -177,31 +179,37 @@ void MainWindow::CreateControls() {
     commandEffects_ = std::make_unique<WidgetCommandEffects>(browser_, setup_.openOnDesktop);
 }
 
-void MainWindow::CreateListPages() {
-    auto magnetModel =
-        new ResultListModel(std::shared_ptr<ResultList>(engine_, &engine_->MagnetList()),
-                            {QStringLiteral("ID"), QStringLiteral("资源名称"), QStringLiteral("磁力链接"),
-                             QStringLiteral("来源站点"), QStringLiteral("文件大小"),
-                             QStringLiteral("资源热度"), QStringLiteral("创建时间")},
-                            queue_, this);
-    magnetView_ = new ResultListView(magnetModel, {50, 310, 310, 100, 100, 100, 100}, tabs_->widget(1));
-    magnetView_->setObjectName(QStringLiteral("超级列表框1"));
-    magnetView_->setGeometry(0, 20, 1159, 346);
-    magnetView_->setAccessibleName(QStringLiteral("磁力链接列表"));
+ResultListView* MainWindow::CreateListPage(ResultList& list, ListLayout layout, QWidget* page, int sizeColumn,
+                                           int siteColumn, bool sizeAndSiteFilter) {
+    auto* model =
+        new ResultListModel(std::shared_ptr<ResultList>(engine_, &list), std::move(layout), queue_, this);
+    auto* proxy = new ResultViewProxy(model, sizeColumn, siteColumn, this);
+    auto* filterBar = new ListFilterBar(proxy, sizeAndSiteFilter, page);
+    filterBar->setGeometry(0, 0, 1159, 20);
+    auto* view = new ResultListView(proxy, page);
+    view->setGeometry(0, 20, 1159, 346);
+    setTabOrder(filterBar, view);
+    return view;
+}
 
-    auto playModel =
-        new ResultListModel(std::shared_ptr<ResultList>(engine_, &engine_->PlayList()),
-                            {QStringLiteral("ID"), QStringLiteral("视频名称"), QStringLiteral("数据信息"),
-                             QStringLiteral("来源站点"), QStringLiteral("网页地址")},
-                            queue_, this);
-    playView_ = new ResultListView(playModel, {50, 200, 200, 200, 450}, tabs_->widget(2));
+void MainWindow::CreateListPages() {
+    magnetView_ =
+        CreateListPage(engine_->MagnetList(), MagnetListLayout(), tabs_->widget(1), /*sizeColumn=*/4,
+                       /*siteColumn=*/3, /*sizeAndSiteFilter=*/true);
+    magnetView_->setObjectName(QStringLiteral("超级列表框1"));
+    magnetView_->setAccessibleName(QStringLiteral("磁力链接列表"));
+    magnetView_->parentWidget()->findChild<ListFilterBar*>()->setObjectName(QStringLiteral("筛选栏1"));
+
+    playView_ = CreateListPage(engine_->PlayList(), PlayListLayout(), tabs_->widget(2), /*sizeColumn=*/-1,
+                               /*siteColumn=*/3, /*sizeAndSiteFilter=*/false);
     playView_->setObjectName(QStringLiteral("超级列表框2"));
-    playView_->setGeometry(0, 20, 1159, 346);
     playView_->setAccessibleName(QStringLiteral("在线播放列表"));
+    playView_->parentWidget()->findChild<ListFilterBar*>()->setObjectName(QStringLiteral("筛选栏2"));
 
     magnetMenu_ = new QMenu(QStringLiteral("磁力链接"), this);
     magnetMenu_->setObjectName(QStringLiteral("磁力链接"));
     magnetMenu_->addAction(QStringLiteral("复制链接"))->setObjectName(QStringLiteral("复制链接"));
+    magnetMenu_->addAction(QStringLiteral("复制所选链接"))->setObjectName(QStringLiteral("复制所选链接"));
     playMenu_ = new QMenu(QStringLiteral("在线播放菜单"), this);
     playMenu_->setObjectName(QStringLiteral("在线播放菜单"));
     playMenu_->addAction(QStringLiteral("在线播放"))->setObjectName(QStringLiteral("在线播放"));
@@ -221,7 +229,17 @@ void MainWindow::ConnectCommands() {
             openPlayPage();
         }
     });
-    connect(magnetMenu_->actions().first(), &QAction::triggered, this, copyMagnetLink);
+    connect(magnetMenu_->actions().at(0), &QAction::triggered, this, copyMagnetLink);
+    connect(magnetMenu_->actions().at(1), &QAction::triggered, this, [this] {
+        const QVector<int> rows = magnetView_->SelectedRows();
+        CopyMagnetLinks(engine_->MagnetList(), std::vector<int>(rows.begin(), rows.end()), *commandEffects_);
+    });
+    // Enter in the search box is a click on the search button, when that shows.
+    connect(searchBox_, &QLineEdit::returnPressed, this, [this] {
+        if (searchButton_->isVisible()) {
+            StartSearch();
+        }
+    });
     connect(playMenu_->actions().first(), &QAction::triggered, this, openPlayPage);
     connect(magnetView_, &ResultListView::rightClicked, this,
             [this](const QPoint& at) { ShowListMenu(magnetView_, magnetMenu_, at); });

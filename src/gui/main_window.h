@@ -20,6 +20,7 @@
 #include "app/settings_store.h"
 #include "app/site_addresses.h"
 #include "gui/desktop_links.h"
+#include "gui/result_list_model.h"
 #include "search/search_engine.h"
 #include "search/worker_threads.h"
 
@@ -75,6 +76,8 @@ class MainWindow final : public QWidget {
   private:
     void CreateControls();
     void CreateListPages();
+    ResultListView* CreateListPage(ResultList& list, ListLayout layout, QWidget* page, int sizeColumn,
+                                   int siteColumn, bool sizeAndSiteFilter);
     void ConnectCommands();
     void SetTabOrder();
     void OnMainWindowCreated();

@@ -1,5 +1,6 @@
 #include "gui/result_list_model.h"
 
+#include <QColor>
 #include <QPointer>
 #include <algorithm>
 #include <mutex>
@@ -7,6 +8,8 @@
 
 #include "gui/gui_queue.h"
 #include "gui/qt_text.h"
+#include "search/result_values.h"
+#include "search/search_engine.h"
 
 namespace fw::gui {
 namespace {
@@ -14,16 +17,54 @@ namespace {
 // At most one batch per frame of a 60 Hz screen: rows that arrive faster are taken together.
 constexpr int kMinBatchGapMs = 17;
 
-QStringList ShownRow(const std::vector<Text>& cells) {
-    QStringList shown;
-    shown.reserve(static_cast<int>(cells.size()));
-    for (const Text& cell : cells) {
-        shown.push_back(ToQString(cell));
+QVariant SortKey(ColumnKind kind, const Text& text, const QString& shown) {
+    switch (kind) {
+        case ColumnKind::Text:
+            return shown;
+        case ColumnKind::Count:
+            if (const auto count = LeadingCount(text)) {
+                return QVariant::fromValue<qint64>(*count);
+            }
+            return {};
+        case ColumnKind::Size:
+            if (const auto bytes = SizeInBytes(text)) {
+                return *bytes;
+            }
+            return {};
+        case ColumnKind::Date:
+            if (const auto key = DateKey(text)) {
+                return QVariant::fromValue<qint64>(*key);
+            }
+            return {};
     }
-    return shown;
+    return {};
 }
 
 }  // namespace
+
+ListLayout MagnetListLayout() {
+    return {{
+                {QStringLiteral("ID"), 50, ColumnKind::Count},
+                {QStringLiteral("资源名称"), 310, ColumnKind::Text},
+                {QStringLiteral("磁力链接"), 310, ColumnKind::Text},
+                {QStringLiteral("来源站点"), 100, ColumnKind::Text},
+                {QStringLiteral("文件大小"), 100, ColumnKind::Size},
+                {QStringLiteral("资源热度"), 100, ColumnKind::Count},
+                {QStringLiteral("创建时间"), 100, ColumnKind::Date},
+            },
+            kMagnetLinkColumn};
+}
+
+ListLayout PlayListLayout() {
+    return {{
+                {QStringLiteral("ID"), 50, ColumnKind::Count},
+                {QStringLiteral("视频名称"), 200, ColumnKind::Text},
+                {QStringLiteral("数据信息"), 200, ColumnKind::Text},
+                {QStringLiteral("来源站点"), 200, ColumnKind::Text},
+                {QStringLiteral("网页地址"), 450, ColumnKind::Text},
+            },
+            -1};
+}
 
 // What the list's listener (any thread) leaves for the model (GUI thread).
 struct ResultListModel::Notices {
@@ -36,11 +77,11 @@ struct ResultListModel::Notices {
     std::vector<ListChange> changedCells;
 };
 
-ResultListModel::ResultListModel(std::shared_ptr<ResultList> list, QStringList headers,
+ResultListModel::ResultListModel(std::shared_ptr<ResultList> list, ListLayout layout,
                                  std::shared_ptr<GuiQueue> queue, QObject* parent)
     : QAbstractTableModel(parent),
       list_(std::move(list)),
-      headers_(std::move(headers)),
+      layout_(std::move(layout)),
       notices_(std::make_shared<Notices>()) {
     notices_->queue = std::move(queue);
     notices_->model = this;
@@ -99,16 +140,17 @@ void ResultListModel::Reconcile() {
         snapshot = list_->RowsFrom(0);
         beginResetModel();
         rows_.clear();
+        firstRowOfTorrent_.clear();
         generation_ = snapshot.generation;
         for (const auto& cells : snapshot.rows) {
-            rows_.push_back(ShownRow(cells));
+            rows_.push_back(MakeRow(cells));
         }
         endResetModel();
     } else if (!snapshot.rows.empty()) {
         const int first = static_cast<int>(rows_.size());
         beginInsertRows({}, first, first + static_cast<int>(snapshot.rows.size()) - 1);
         for (const auto& cells : snapshot.rows) {
-            rows_.push_back(ShownRow(cells));
+            rows_.push_back(MakeRow(cells));
         }
         endInsertRows();
         ++insertBatches_;
@@ -122,7 +164,7 @@ void ResultListModel::Reconcile() {
         if (list_->Generation() != generation_ || cells.empty()) {
             continue;  // emptied meanwhile; the next look resets the model
         }
-        rows_[change.row] = ShownRow(cells);
+        rows_[change.row] = MakeRow(cells);
         emit dataChanged(index(change.row, 0), index(change.row, columnCount() - 1));
     }
 
@@ -135,28 +177,69 @@ void ResultListModel::Reconcile() {
     }
 }
 
+ResultListModel::ShownRow ResultListModel::MakeRow(const std::vector<Text>& cells) {
+    ShownRow row;
+    const int columns = static_cast<int>(layout_.columns.size());
+    row.cells.reserve(columns);
+    row.sortKeys.reserve(columns);
+    for (int column = 0; column < columns; ++column) {
+        const Text& text =
+            column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)] : Text();
+        row.cells.push_back(ToQString(text));
+        row.sortKeys.push_back(SortKey(layout_.columns[column].kind, text, row.cells.back()));
+    }
+    if (layout_.linkColumn >= 0 && layout_.linkColumn < static_cast<int>(cells.size())) {
+        if (const auto hash = InfoHashOf(cells[static_cast<std::size_t>(layout_.linkColumn)])) {
+            const QByteArray key = QByteArray::fromStdString(*hash);
+            const int id = row.cells.value(0).toInt();
+            const auto first = firstRowOfTorrent_.constFind(key);
+            if (first == firstRowOfTorrent_.constEnd()) {
+                firstRowOfTorrent_.insert(key, id);
+            } else {
+                row.sameTorrentAs = first.value();
+            }
+        }
+    }
+    return row;
+}
+
 int ResultListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+    return parent.isValid() ? 0 : static_cast<int>(layout_.columns.size());
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= headers_.size()) {
+    if (!index.isValid() || index.row() >= rows_.size() || index.column() >= layout_.columns.size()) {
         return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        return rows_[index.row()].value(index.column());
+    const ShownRow& row = rows_[index.row()];
+    switch (role) {
+        case Qt::DisplayRole:
+            return row.cells.value(index.column());
+        case Qt::ToolTipRole:
+            if (row.sameTorrentAs != 0) {
+                return QStringLiteral("与 ID %1 为同一资源").arg(row.sameTorrentAs);
+            }
+            return row.cells.value(index.column());
+        case Qt::ForegroundRole:
+            if (row.sameTorrentAs != 0) {
+                return QColor(0x8a, 0x8f, 0x98);  // muted: the torrent is listed already
+            }
+            return {};
+        case kSortKeyRole:
+            return row.sortKeys.value(index.column());
+        default:
+            return {};
     }
-    return {};
 }
 
 QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < headers_.size()) {
-        return headers_[section];
+        section < layout_.columns.size()) {
+        return layout_.columns[section].header;
     }
     return {};
 }

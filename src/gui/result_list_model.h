@@ -10,8 +10,10 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 #include <QVector>
 #include <cstdint>
 #include <memory>
@@ -22,10 +24,39 @@ namespace fw::gui {
 
 class GuiQueue;
 
+// What a column's texts mean, for sorting: "994" sorts as a number, "1.5 GB" as a size, "2026-11-11" as a
+// date; a text that does not read as one sorts after every text that does.
+enum class ColumnKind { Text, Count, Size, Date };
+
+struct ListColumn {
+    QString header;
+    int width;
+    ColumnKind kind;
+};
+
+struct ListLayout {
+    QVector<ListColumn> columns;
+    // The magnet link column, whose rows naming the same torrent are marked; -1 for none.
+    int linkColumn = -1;
+};
+
+ListLayout MagnetListLayout();
+ListLayout PlayListLayout();
+
 class ResultListModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
-    ResultListModel(std::shared_ptr<ResultList> list, QStringList headers, std::shared_ptr<GuiQueue> queue,
+    // The value a column's text reads as (a number, a size in bytes, a date key, or the text itself), or an
+    // invalid QVariant when it reads as nothing.
+    static constexpr int kSortKeyRole = Qt::UserRole + 1;
+
+    struct ShownRow {
+        QStringList cells;
+        QVector<QVariant> sortKeys;
+        int sameTorrentAs = 0;  // the "ID" of an earlier row naming the same torrent; 0 for none
+    };
+
+    ResultListModel(std::shared_ptr<ResultList> list, ListLayout layout, std::shared_ptr<GuiQueue> queue,
                     QObject* parent = nullptr);
     ~ResultListModel() override;
 
@@ -37,6 +68,8 @@ class ResultListModel final : public QAbstractTableModel {
     // Brings the model up to the list now (GUI thread). Normally run by the model itself.
     void Reconcile();
 
+    const ListLayout& Layout() const { return layout_; }
+    const ShownRow& RowAt(int row) const { return rows_[row]; }
     const ResultList& List() const { return *list_; }
     ResultList& List() { return *list_; }
     std::uint64_t ShownGeneration() const { return generation_; }
@@ -51,11 +84,13 @@ class ResultListModel final : public QAbstractTableModel {
     struct Notices;
 
     void ScheduleReconcile();
+    ShownRow MakeRow(const std::vector<Text>& cells);
 
     std::shared_ptr<ResultList> list_;
-    const QStringList headers_;
+    const ListLayout layout_;
     std::shared_ptr<Notices> notices_;
-    QVector<QStringList> rows_;
+    QVector<ShownRow> rows_;
+    QHash<QByteArray, int> firstRowOfTorrent_;  // info-hash -> "ID" of the first row naming it
     std::uint64_t generation_ = 0;
     int insertBatches_ = 0;
     QTimer batchTimer_;

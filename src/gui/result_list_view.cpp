@@ -3,45 +3,88 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "gui/result_list_model.h"
+#include "gui/result_view_proxy.h"
 
 namespace fw::gui {
 
-ResultListView::ResultListView(ResultListModel* model, const QList<int>& columnWidths, QWidget* parent)
-    : QTreeView(parent), model_(model) {
-    setModel(model);
+ResultListView::ResultListView(ResultViewProxy* proxy, QWidget* parent) : QTreeView(parent), proxy_(proxy) {
+    setModel(proxy);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);  // keeps a list of 20,000 rows as quick as one of 20
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideRight);
     setExpandsOnDoubleClick(false);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    for (int column = 0; column < columnWidths.size(); ++column) {
-        header()->resizeSection(column, columnWidths[column]);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(false);
+    const ListLayout& layout = ListModel()->Layout();
+    for (int column = 0; column < layout.columns.size(); ++column) {
+        header()->resizeSection(column, layout.columns[column].width);
     }
+    connect(header(), &QHeaderView::sectionClicked, this, &ResultListView::OnHeaderClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ResultListView::MirrorSelection);
-    connect(model, &QAbstractItemModel::modelReset, this, &ResultListView::MirrorSelection);
-    connect(model, &ResultListModel::scrollRequested, this,
-            [this](int row) { scrollTo(model_->index(row, 0), QAbstractItemView::EnsureVisible); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &ResultListView::MirrorSelection);
+    connect(proxy, &QAbstractItemModel::modelReset, this, &ResultListView::MirrorSelection);
+    connect(ListModel(), &ResultListModel::scrollRequested, this, [this](int row) {
+        const QModelIndex shown = proxy_->mapFromSource(ListModel()->index(row, 0));
+        if (shown.isValid()) {  // a row the filter hides is not scrolled to
+            scrollTo(shown, QAbstractItemView::EnsureVisible);
+        }
+    });
+}
+
+ResultListModel* ResultListView::ListModel() const {
+    return proxy_->Source();
 }
 
 int ResultListView::SelectedRow() const {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (!current.isValid() || !selectionModel()->isRowSelected(current.row(), current.parent())) {
+        return -1;
+    }
+    return proxy_->mapToSource(current).row();
+}
+
+QVector<int> ResultListView::SelectedRows() const {
+    QModelIndexList shown = selectionModel()->selectedRows();
+    std::sort(shown.begin(), shown.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QVector<int> rows;
+    rows.reserve(shown.size());
+    for (const QModelIndex& index : shown) {
+        rows.push_back(proxy_->mapToSource(index).row());
+    }
+    return rows;
 }
 
 void ResultListView::MirrorSelection() {
     // The shown rows are the list's rows of the shown generation; a row that the list no longer has is
     // refused by the list itself.
-    if (model_->ShownGeneration() == model_->List().Generation()) {
-        model_->List().SetSelectedRow(SelectedRow());
+    if (ListModel()->ShownGeneration() == ListModel()->List().Generation()) {
+        ListModel()->List().SetSelectedRow(SelectedRow());
     }
+}
+
+void ResultListView::OnHeaderClicked(int column) {
+    if (column != sortColumn_) {
+        sortColumn_ = column;
+        sortOrder_ = Qt::AscendingOrder;
+    } else if (sortOrder_ == Qt::AscendingOrder) {
+        sortOrder_ = Qt::DescendingOrder;
+    } else {
+        sortColumn_ = -1;  // the third click: the list's own order again
+    }
+    header()->setSortIndicatorShown(sortColumn_ >= 0);
+    header()->setSortIndicator(sortColumn_, sortOrder_);
+    proxy_->sort(sortColumn_, sortOrder_);
 }
 
 void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,23 +1,29 @@
 #pragma once
 
-// A report-style list: one line per row, a header with the columns, full-row selection. It mirrors its
-// selection into the core's list, whose selected row the commands act on, and reports double-clicks and
-// right-clicks anywhere over it.
+// A report-style list: one line per row, a header with the columns, full-row selection of one or many
+// rows. It shows the core's list through a sort/filter proxy, mirrors its current row into the core's
+// list (whose selected row the commands act on), and reports double-clicks and right-clicks anywhere over
+// it. A click on a column's header sorts by it, a second click reverses, a third restores the list order.
 
 #include <QTreeView>
+#include <QVector>
 
 namespace fw::gui {
 
 class ResultListModel;
+class ResultViewProxy;
 
 class ResultListView final : public QTreeView {
     Q_OBJECT
   public:
-    ResultListView(ResultListModel* model, const QList<int>& columnWidths, QWidget* parent);
+    ResultListView(ResultViewProxy* proxy, QWidget* parent);
 
-    ResultListModel* ListModel() const { return model_; }
-    // The selected row of the list, -1 for none.
+    ResultListModel* ListModel() const;
+    ResultViewProxy* Proxy() const { return proxy_; }
+    // The list's row of the current row when it is selected, -1 for none.
     int SelectedRow() const;
+    // The list's rows of every selected row, in the order the view shows them.
+    QVector<int> SelectedRows() const;
 
   signals:
     void doubleClickedAnywhere();
@@ -29,8 +35,11 @@ class ResultListView final : public QTreeView {
 
   private:
     void MirrorSelection();
+    void OnHeaderClicked(int column);
 
-    ResultListModel* model_;
+    ResultViewProxy* proxy_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 }  // namespace fw::gui

@@ -13,6 +13,20 @@ void CopyMagnetLink(const ResultList& magnetList, CommandEffects& effects) {
     effects.OpenInBrowserControl(magnetList.CellText(row, kMagnetLinkColumn));
 }
 
+void CopyMagnetLinks(const ResultList& magnetList, const std::vector<int>& rows, CommandEffects& effects) {
+    if (rows.empty()) {
+        return;
+    }
+    Text lines;
+    for (const int row : rows) {
+        if (!lines.empty()) {
+            lines += '\n';
+        }
+        lines += magnetList.CellText(row, kMagnetLinkColumn);
+    }
+    effects.SetClipboardText(lines);
+}
+
 void OpenPlayPage(const ResultList& playList, CommandEffects& effects) {
     // Both ways here (double-click, menu item) come only over a selected row; the test stays so that a
     // caller that forgets cannot open an empty address.

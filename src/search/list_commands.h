@@ -4,6 +4,8 @@
 // play page in the web browser. They run on the GUI thread; the effects go through a port that the window
 // implements with the clipboard, its hidden browser control and the desktop's "open" action.
 
+#include <vector>
+
 #include "search/result_list.h"
 #include "util/types.h"
 
@@ -23,6 +25,9 @@ class CommandEffects {
 // Puts column 2 of the selected magnet row on the clipboard, then hands it to the magnet handler. Nothing
 // without a selected row.
 void CopyMagnetLink(const ResultList& magnetList, CommandEffects& effects);
+
+// Puts the links of `rows` (in that order) on the clipboard, one per line; hands none of them on.
+void CopyMagnetLinks(const ResultList& magnetList, const std::vector<int>& rows, CommandEffects& effects);
 
 // Opens column 4 of the selected play row. Nothing without a selected row.
 void OpenPlayPage(const ResultList& playList, CommandEffects& effects);

@@ -103,8 +103,9 @@ TEST(MagnetList, TheMenuOpensOnlyOverASelectedRowAndCopiesItsLink) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowCenter(view, 0));
     RightClickAt(view, RowCenter(view, 0));
     ASSERT_TRUE(WaitUntil([&] { return menu->isVisible(); }));
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("复制链接"));
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("复制所选链接"));
     menu->actions()[0]->trigger();
     menu->close();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("magnet:?xt=1"));

@@ -18,6 +18,7 @@
 #include "gui/main_window.h"
 #include "gui/poster_grid.h"
 #include "gui/result_list_model.h"
+#include "gui/result_list_view.h"
 #include "util/code_page.h"
 #include "window_harness.h"
 
@@ -209,8 +210,7 @@ TEST(MainWindow, ARunToItsEndFillsBothListsWithRunningIdsAndTheStatusBar) {
     EXPECT_EQ(Buttons(harness), kIdle);
 
     for (const char* name : {"超级列表框1", "超级列表框2"}) {
-        auto* view = harness.Find<QTreeView>(QString::fromUtf8(name));
-        auto* model = qobject_cast<gui::ResultListModel*>(view->model());
+        auto* model = harness.Find<gui::ResultListView>(QString::fromUtf8(name))->ListModel();
         const auto rows = model->List().Rows();
         ASSERT_GT(rows.size(), 0u) << name;
         ASSERT_EQ(model->rowCount(), static_cast<int>(rows.size())) << name;

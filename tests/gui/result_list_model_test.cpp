@@ -20,10 +20,16 @@ std::vector<Text> Row(int id, const std::string& name) {
     return {std::to_string(id), name, "magnet:?xt=" + name};
 }
 
+// ID, name, magnet link.
+gui::ListLayout ThreeColumns() {
+    return {{{"ID", 50, gui::ColumnKind::Count}, {"名称", 100, gui::ColumnKind::Text}, {"链接", 100, gui::ColumnKind::Text}},
+            2};
+}
+
 struct ModelUnderTest {
     std::shared_ptr<ResultList> list = std::make_shared<ResultList>(3, std::vector<int>{2});
     std::shared_ptr<gui::GuiQueue> queue = gui::GuiQueue::Create();
-    gui::ResultListModel model{list, {"ID", "名称", "链接"}, queue};
+    gui::ResultListModel model{list, ThreeColumns(), queue};
     // Fails the test on any signal that does not match the model's rows.
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
@@ -129,7 +135,7 @@ TEST(ResultListModel, ANoticeAfterTheModelIsGoneDoesNothing) {
     auto list = std::make_shared<ResultList>(3);
     auto queue = gui::GuiQueue::Create();
     {
-        gui::ResultListModel model(list, {"ID", "名称", "链接"}, queue);
+        gui::ResultListModel model(list, ThreeColumns(), queue);
         list->AppendRow(Row(1, "x"));
     }
     list->AppendRow(Row(2, "y"));  // no listener any more
