@@ -13,6 +13,7 @@
 #include "gui/command_effects.h"
 #include "gui/drawn_pictures.h"
 #include "gui/gui_queue.h"
+#include "gui/keyword_completer.h"
 #include "gui/list_filter_bar.h"
 #include "gui/poster_grid.h"
 #include "gui/qt_text.h"
@@ -117,6 +118,7 @@ void MainWindow::CreateControls() {
     QFont searchFont = searchBox_->font();
     searchFont.setPixelSize(16);
     searchBox_->setFont(searchFont);
+    keywords_ = new KeywordCompleter(searchBox_, setup_.settingsPath);
 
     // The frames behind the buttons and the buttons at their design places; ArrangeMainWindow moves them.
     searchFrame_ = MakeFrame(this, QStringLiteral("标签1"), {43, 0, 130, 35}, QStringLiteral("搜索与停止"));
@@ -331,7 +333,9 @@ void MainWindow::StartSearch() {
         setup_.showMessage(this, ToQString(EmptyKeywordMessage()), ToQString(EmptyKeywordCaption()));
         return;
     }
-    engine_->StartSearch(ToText(searchBox_->text()));
+    if (engine_->StartSearch(ToText(searchBox_->text())) == StartResult::Started) {
+        keywords_->Remember(searchBox_->text());
+    }
 }
 
 void MainWindow::StopSearch() {

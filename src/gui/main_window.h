@@ -28,6 +28,7 @@ namespace fw::gui {
 
 class BrowserControl;
 class GuiQueue;
+class KeywordCompleter;
 class PosterGrid;
 class ResultListView;
 class SettingsPage;
@@ -94,6 +95,7 @@ class MainWindow final : public QWidget {
     WorkerThreads backgroundWork_;
 
     QLineEdit* searchBox_ = nullptr;
+    KeywordCompleter* keywords_ = nullptr;
     QLabel* searchFrame_ = nullptr;  // "标签1"
     QLabel* pauseFrame_ = nullptr;   // "标签2"
     QPushButton* searchButton_ = nullptr;

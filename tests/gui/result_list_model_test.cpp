@@ -22,7 +22,9 @@ std::vector<Text> Row(int id, const std::string& name) {
 
 // ID, name, magnet link.
 gui::ListLayout ThreeColumns() {
-    return {{{"ID", 50, gui::ColumnKind::Count}, {"名称", 100, gui::ColumnKind::Text}, {"链接", 100, gui::ColumnKind::Text}},
+    return {{{"ID", 50, gui::ColumnKind::Count},
+             {"名称", 100, gui::ColumnKind::Text},
+             {"链接", 100, gui::ColumnKind::Text}},
             2};
 }
 

@@ -27,6 +27,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 }
 
 void TypeWithInputMethod(QWidget* widget, const QString& text) {
+    widget->setFocus();  // an input method commits to the widget with the focus
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(widget, &event);
@@ -64,6 +65,9 @@ WindowHarness::WindowHarness(FixtureOptions options, std::optional<std::string> 
     }
     window_ = std::make_unique<gui::MainWindow>(std::move(setup));
     window_->show();
+    window_->activateWindow();
+    // Keys and input go where the focus is, which needs an active window.
+    [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(window_.get());
 }
 
 WindowHarness::~WindowHarness() {
