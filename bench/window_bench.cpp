@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -16,9 +17,12 @@
 #include <fstream>
 #include <thread>
 
+#include "gui/list_filter_bar.h"
 #include "gui/main_window.h"
 #include "gui/program_look.h"
 #include "gui/result_list_model.h"
+#include "gui/result_list_view.h"
+#include "gui/result_view_proxy.h"
 #include "search/result_rows.h"
 #include "sites/magnet/search_magnet_page.h"
 #include "support/temp_dir.h"
@@ -170,6 +174,52 @@ void BM_OneBatchAtTwentyThousandRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneBatchAtTwentyThousandRows)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// A filter typed one letter at a time over 20,000 listed rows, sorted by size: the GUI thread's work for
+// each keystroke (refiltering and resorting what the view shows).
+void BM_FilterKeystrokeAtTwentyThousandRows(benchmark::State& state) {
+    test::TempDir config;
+    gui::MainWindow window(QuietSetup(config));
+    window.findChild<QTabWidget*>(QStringLiteral("选择夹1"))->setCurrentIndex(1);
+    window.show();
+    ResultList& list = window.Engine().MagnetList();
+    const char* qualities[] = {"1080p.国语中字", "720p.粤语", "4K.HDR.国英双语", "BluRay.1080p.x265"};
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        list.AppendRow(MagnetRowCells(
+            list.RowCount() + 1,
+            {Utf8ToGbk("流浪地球" + std::to_string(i % 3 + 1) + "." + qualities[i % 4] + "." + n),
+             "magnet:?xt=urn:btih:" + n, "DSS", std::to_string(i % 97) + ".5 GB", n, "2026-12-12"}));
+    }
+    window.CatchUp();
+    auto* view = window.findChild<gui::ResultListView*>(QStringLiteral("超级列表框1"));
+    view->Proxy()->sort(4, Qt::AscendingOrder);
+    auto* words = window.findChild<gui::ListFilterBar*>(QStringLiteral("筛选栏1"))
+                      ->findChild<QLineEdit*>(QStringLiteral("筛选词_编辑框"));
+    const QString typed = QStringLiteral("地球2 1080p 国语");
+    double longestMs = 0;
+    double totalMs = 0;
+    int keystrokes = 0;
+    for (auto _ : state) {
+        for (int length = 1; length <= typed.size(); ++length) {
+            const Clock::time_point start = Clock::now();
+            words->setText(typed.left(length));  // one keystroke: the filter follows at once
+            view->repaint();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            longestMs = std::max(longestMs, ms);
+            totalMs += ms;
+            ++keystrokes;
+        }
+        state.counters["shown"] = view->model()->rowCount();
+        words->clear();
+    }
+    state.counters["mean_keystroke_ms"] = totalMs / keystrokes;
+    state.counters["longest_keystroke_ms"] = longestMs;
+}
+BENCHMARK(BM_FilterKeystrokeAtTwentyThousandRows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "gui/gui_queue.h"
@@ -17,27 +20,26 @@ namespace {
 // At most one batch per frame of a 60 Hz screen: rows that arrive faster are taken together.
 constexpr int kMinBatchGapMs = 17;
 
-QVariant SortKey(ColumnKind kind, const Text& text, const QString& shown) {
+double ValueOf(ColumnKind kind, const Text& text) {
+    std::optional<double> value;
     switch (kind) {
         case ColumnKind::Text:
-            return shown;
+            break;
         case ColumnKind::Count:
             if (const auto count = LeadingCount(text)) {
-                return QVariant::fromValue<qint64>(*count);
+                value = static_cast<double>(*count);
             }
-            return {};
+            break;
         case ColumnKind::Size:
-            if (const auto bytes = SizeInBytes(text)) {
-                return *bytes;
-            }
-            return {};
+            value = SizeInBytes(text);
+            break;
         case ColumnKind::Date:
             if (const auto key = DateKey(text)) {
-                return QVariant::fromValue<qint64>(*key);
+                value = static_cast<double>(*key);  // below 2^53: exact
             }
-            return {};
+            break;
     }
-    return {};
+    return value.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace
@@ -181,12 +183,12 @@ ResultListModel::ShownRow ResultListModel::MakeRow(const std::vector<Text>& cell
     ShownRow row;
     const int columns = static_cast<int>(layout_.columns.size());
     row.cells.reserve(columns);
-    row.sortKeys.reserve(columns);
+    row.values.reserve(columns);
     for (int column = 0; column < columns; ++column) {
         const Text& text =
             column < static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(column)] : Text();
         row.cells.push_back(ToQString(text));
-        row.sortKeys.push_back(SortKey(layout_.columns[column].kind, text, row.cells.back()));
+        row.values.push_back(ValueOf(layout_.columns[column].kind, text));
     }
     if (layout_.linkColumn >= 0 && layout_.linkColumn < static_cast<int>(cells.size())) {
         if (const auto hash = InfoHashOf(cells[static_cast<std::size_t>(layout_.linkColumn)])) {
@@ -230,7 +232,10 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case kSortKeyRole:
-            return row.sortKeys.value(index.column());
+            if (layout_.columns[index.column()].kind == ColumnKind::Text) {
+                return row.cells.value(index.column());
+            }
+            return std::isnan(row.values[index.column()]) ? QVariant() : QVariant(row.values[index.column()]);
         default:
             return {};
     }

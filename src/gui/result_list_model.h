@@ -52,7 +52,8 @@ class ResultListModel final : public QAbstractTableModel {
 
     struct ShownRow {
         QStringList cells;
-        QVector<QVariant> sortKeys;
+        // Per column that is not text: the value its text reads as, NaN when it reads as none.
+        QVector<double> values;
         int sameTorrentAs = 0;  // the "ID" of an earlier row naming the same torrent; 0 for none
     };
 

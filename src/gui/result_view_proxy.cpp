@@ -1,6 +1,7 @@
 #include "gui/result_view_proxy.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <utility>
 
 namespace fw::gui {
@@ -24,7 +25,9 @@ ResultViewProxy::ResultViewProxy(ResultListModel* source, int sizeColumn, int si
 
 void ResultViewProxy::SetFilter(ViewFilter filter) {
     filter_ = std::move(filter);
-    invalidateFilter();
+    // One layout change for the whole view: refiltering row by row would tell the view of every hidden
+    // or shown run of rows on its own, thousands of notices for one keystroke over a long list.
+    invalidate();
 }
 
 bool ResultViewProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
@@ -39,11 +42,10 @@ bool ResultViewProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const 
         }
     }
     if ((filter_.minBytes || filter_.maxBytes) && sizeColumn_ >= 0) {
-        const QVariant& size = row.sortKeys.at(sizeColumn_);
-        if (!size.isValid()) {
+        const double bytes = row.values.at(sizeColumn_);
+        if (std::isnan(bytes)) {
             return false;
         }
-        const double bytes = size.toDouble();
         if ((filter_.minBytes && bytes < *filter_.minBytes) ||
             (filter_.maxBytes && bytes > *filter_.maxBytes)) {
             return false;
@@ -56,23 +58,24 @@ bool ResultViewProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const 
 }
 
 bool ResultViewProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const QVariant& a = source_->RowAt(left.row()).sortKeys.at(left.column());
-    const QVariant& b = source_->RowAt(right.row()).sortKeys.at(left.column());
-    // A text that reads as no value goes after every one that does, in either direction.
-    if (!a.isValid() || !b.isValid()) {
-        if (a.isValid() == b.isValid()) {
-            return left.row() < right.row();
-        }
-        return a.isValid() == (sortOrder() == Qt::AscendingOrder);
-    }
-    if (a.typeId() == QMetaType::QString) {
-        const int order = QString::localeAwareCompare(a.toString(), b.toString());
+    const int column = left.column();
+    const ResultListModel::ShownRow& a = source_->RowAt(left.row());
+    const ResultListModel::ShownRow& b = source_->RowAt(right.row());
+    // Equal values keep the list's order.
+    if (source_->Layout().columns[column].kind == ColumnKind::Text) {
+        const int order = a.cells.at(column).compare(b.cells.at(column), Qt::CaseInsensitive);
         return order != 0 ? order < 0 : left.row() < right.row();
     }
-    if (a.typeId() == QMetaType::Double) {
-        return a.toDouble() != b.toDouble() ? a.toDouble() < b.toDouble() : left.row() < right.row();
+    const double x = a.values.at(column);
+    const double y = b.values.at(column);
+    // A text that reads as no value goes after every one that does, in either direction.
+    if (std::isnan(x) || std::isnan(y)) {
+        if (std::isnan(x) == std::isnan(y)) {
+            return left.row() < right.row();
+        }
+        return std::isnan(y) == (sortOrder() == Qt::AscendingOrder);
     }
-    return a.toLongLong() != b.toLongLong() ? a.toLongLong() < b.toLongLong() : left.row() < right.row();
+    return x != y ? x < y : left.row() < right.row();
 }
 
 }  // namespace fw::gui
