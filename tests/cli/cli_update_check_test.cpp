@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/raw_client.h"
 #include "support/temp_dir.h"
@@ -14,13 +13,6 @@
 
 namespace fw {
 namespace {
-
-std::string FileContent(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // A config folder whose settings point the update check at `check` and the notes at `notes`.
 struct UpdateSettings {
@@ -33,7 +25,7 @@ struct UpdateSettings {
 };
 
 TEST(CliUpdateCheck, ReportsANewBuildOfItselfWithItsNotes) {
-    const std::string digest = Md5Hex(FileContent(FW_CLI_PATH));
+    const std::string digest = Md5Hex(test::ReadFile(FW_CLI_PATH));
     test::UpdateServiceFixture service;
     service.PutBuild("ferrowind-cli", "a newer command line");
     service.PutBuild("ferrowind", "a newer window");
@@ -54,7 +46,7 @@ TEST(CliUpdateCheck, ReportsANewBuildOfItselfWithItsNotes) {
     EXPECT_EQ(result.out.substr(0, 13), "{\"decision\":\"");
 
     // The same build as the one running: nothing to offer; no notes either.
-    service.PutBuild("ferrowind-cli", FileContent(FW_CLI_PATH));
+    service.PutBuild("ferrowind-cli", test::ReadFile(FW_CLI_PATH));
     service.WriteNotes("");
     result = test::RunProcess(FW_CLI_PATH, {"update-check"}, settings.Environment());
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -67,7 +59,7 @@ TEST(CliUpdateCheck, AnUnreachableServiceIsNoErrorAndNoBuild) {
     const UpdateSettings settings(base + "/check", base + "/notes");
     const auto result = test::RunProcess(FW_CLI_PATH, {"update-check"}, settings.Environment());
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "U\tnone\t\t" + Md5Hex(FileContent(FW_CLI_PATH)) + "\nN\t获取新版本内容超时\n");
+    EXPECT_EQ(result.out, "U\tnone\t\t" + Md5Hex(test::ReadFile(FW_CLI_PATH)) + "\nN\t获取新版本内容超时\n");
 }
 
 TEST(CliUpdateCheck, TakesOnlyJsonAndIsListedInTheHelp) {

@@ -2,9 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -15,13 +14,6 @@ namespace fs = std::filesystem;
 
 const std::string kSource = FW_SOURCE_DIR;
 const std::string kBuild = FW_BUILD_DIR;
-
-std::string FileContent(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 bool IsExecutableFile(const fs::path& path) {
     struct stat info {};
@@ -39,7 +31,7 @@ TEST(Packaging, TheAppStreamMetadataValidates) {
     const std::string metainfo = kBuild + "/packaging/org.ferrowind.Ferrowind.metainfo.xml";
     const auto result = test::RunProcess("/usr/bin/appstreamcli", {"validate", "--no-net", metainfo});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_NE(FileContent(metainfo).find(std::string("<release version=\"") + FW_VERSION + "\""),
+    EXPECT_NE(test::ReadFile(metainfo).find(std::string("<release version=\"") + FW_VERSION + "\""),
               std::string::npos);
 }
 
@@ -56,7 +48,7 @@ TEST(Packaging, InstallPutsEveryFileInItsStandardPlace) {
     EXPECT_EQ(version.out, std::string("ferrowind-cli ") + FW_VERSION + "\n");
 
     const std::string unit =
-        FileContent(prefix.path() / "lib/systemd/system/ferrowind-update-service.service");
+        test::ReadFile(prefix.path() / "lib/systemd/system/ferrowind-update-service.service");
     EXPECT_NE(unit.find("\nExecStart=" + (prefix.path() / "bin/ferrowind-update-service").string() +
                         " --releases /srv/ferrowind-update --listen 127.0.0.1:8080\n"),
               std::string::npos)
@@ -111,7 +103,7 @@ TEST(Packaging, TheDebianPackageInstallsAndRuns) {
     result = test::RunProcess((root / "usr/bin/ferrowind-update-service").string(), {"--version"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, std::string("ferrowind-update-service ") + FW_VERSION + "\n");
-    EXPECT_NE(FileContent(root / "usr/lib/systemd/system/ferrowind-update-service.service")
+    EXPECT_NE(test::ReadFile(root / "usr/lib/systemd/system/ferrowind-update-service.service")
                   .find("\nExecStart=/usr/bin/ferrowind-update-service "),
               std::string::npos);
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
-#include "support/update_service_fixture.h"
 #include "util/codec.h"
 
 namespace fw::service {

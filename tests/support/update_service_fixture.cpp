@@ -1,18 +1,8 @@
 #include "support/update_service_fixture.h"
 
-#include <fstream>
 #include <stdexcept>
 
 namespace fw::test {
-
-void WriteFile(const std::filesystem::path& path, std::string_view content) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
-}
 
 UpdateServiceFixture::UpdateServiceFixture()
     : service_(folder_.path(), [this](const std::string& line) {

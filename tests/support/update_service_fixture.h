@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "service/update_service.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace fw::test {
@@ -49,8 +50,5 @@ class UpdateServiceFixture {
     service::UpdateService service_;
     std::thread thread_;
 };
-
-// Writes `content` to `path` in one piece (folders made as needed).
-void WriteFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace fw::test

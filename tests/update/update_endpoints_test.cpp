@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "update/reveal_key.h"
@@ -14,13 +13,6 @@
 
 namespace fw {
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(UpdateEndpoints, TheBuiltInOnesComeHiddenFromTheBuild) {
     const UpdateEndpoints builtIn = BuiltInUpdateEndpoints();
@@ -41,7 +33,7 @@ TEST(UpdateEndpoints, TheBuildToolHidesTheServicesTwoEndpoints) {
     const auto result = test::RunProcess(FW_HIDE_ENDPOINTS_PATH,
                                          {"--service=https://updates.example.org/ferrowind/", out.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const std::string text = ReadWhole(out);
+    const std::string text = test::ReadFile(out);
     EXPECT_EQ(text.find("updates.example"), std::string::npos);
 
     const std::regex constant("kBuiltInHidden(Check|Notes)\\[\\] = \"([0-9A-F]*)\";");
@@ -54,7 +46,7 @@ TEST(UpdateEndpoints, TheBuildToolHidesTheServicesTwoEndpoints) {
 
     // No service named: empty texts, which make no request.
     ASSERT_EQ(test::RunProcess(FW_HIDE_ENDPOINTS_PATH, {"--service=", out.string()}).exitCode, 0);
-    EXPECT_NE(ReadWhole(out).find("kBuiltInHiddenCheck[] = \"\";"), std::string::npos);
+    EXPECT_NE(test::ReadFile(out).find("kBuiltInHiddenCheck[] = \"\";"), std::string::npos);
     EXPECT_EQ(test::RunProcess(FW_HIDE_ENDPOINTS_PATH, {out.string()}).exitCode, 2);
 }
 
