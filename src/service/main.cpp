@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -67,14 +68,22 @@ int main(int argc, char** argv) {
         WriteLine("warning: " + problem);
     }
 
-    std::thread([&service, stopSignals] {
+    std::atomic<bool> ended{false};
+    std::thread stopper([&service, &ended, stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
-        WriteLine(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
-        service.Stop();
-    }).detach();
+        if (!ended) {
+            WriteLine(std::string("stopping on ") + (received == SIGTERM ? "SIGTERM" : "SIGINT"));
+            service.Stop();
+        }
+    });
 
     const bool served = service.Run();
+    // The stopper may still be inside Stop(), or waiting if the service ended otherwise: wake it and wait
+    // for it before the service goes away.
+    ended = true;
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
     WriteLine("stopped");
     return served ? 0 : 1;
 }

@@ -2,6 +2,15 @@
 
 #include <stdexcept>
 
+// ThreadSanitizer cannot see the synchronisation inside cpp-httplib, which Debian builds without it: the
+// library guards its function-local statics with an inline check, so a second thread reading a static the
+// first one built looks like a race. Every test that serves with the library links this file.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
 namespace fw::test {
 
 UpdateServiceFixture::UpdateServiceFixture()

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -36,11 +35,17 @@ TEST(UpdateEndpoints, TheBuildToolHidesTheServicesTwoEndpoints) {
     const std::string text = test::ReadFile(out);
     EXPECT_EQ(text.find("updates.example"), std::string::npos);
 
-    const std::regex constant("kBuiltInHidden(Check|Notes)\\[\\] = \"([0-9A-F]*)\";");
-    std::map<std::string, std::string> hidden;
-    for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
-        hidden[(*it)[1]] = (*it)[2];
-    }
+    // The text between `name[] = "` and the next quote.
+    auto constant = [&text](const std::string& name) {
+        const std::string start = name + "[] = \"";
+        const std::size_t begin = text.find(start);
+        return begin == std::string::npos
+                   ? std::string("(missing)")
+                   : text.substr(begin + start.size(),
+                                 text.find('"', begin + start.size()) - begin - start.size());
+    };
+    std::map<std::string, std::string> hidden = {{"Check", constant("kBuiltInHiddenCheck")},
+                                                 {"Notes", constant("kBuiltInHiddenNotes")}};
     EXPECT_EQ(RevealText(hidden["Check"], kUpdateRevealKey), "https://updates.example.org/ferrowind/check");
     EXPECT_EQ(RevealText(hidden["Notes"], kUpdateRevealKey), "https://updates.example.org/ferrowind/notes");
 
