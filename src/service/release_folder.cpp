@@ -51,30 +51,28 @@ std::optional<JsonValue> ReadManifest(const std::filesystem::path& root) {
 ReleaseFolder::ReleaseFolder(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::optional<Build> ReleaseFolder::CurrentBuild(std::string_view name) {
-    if (!IsPlainFileName(name)) {
-        return std::nullopt;
-    }
-    auto url = DownloadUrl(name);
-    if (!url) {
-        return std::nullopt;
-    }
-    auto md5 = Digest(std::string(name));
-    if (!md5) {
-        return std::nullopt;
-    }
-    return Build{std::move(*url), std::move(*md5)};
+    return CurrentBuilds({name}).front();
 }
 
-std::optional<std::string> ReleaseFolder::DownloadUrl(std::string_view name) const {
+std::vector<std::optional<Build>> ReleaseFolder::CurrentBuilds(const std::vector<std::string_view>& names) {
+    std::vector<std::optional<Build>> builds(names.size());
     const auto manifest = ReadManifest(root_);
     if (!manifest) {
-        return std::nullopt;
+        return builds;
     }
-    const auto entry = manifest->find(std::string(name));
-    if (entry == manifest->end() || !entry->is_string()) {
-        return std::nullopt;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!IsPlainFileName(names[i])) {
+            continue;
+        }
+        const auto url = manifest->find(std::string(names[i]));
+        if (url == manifest->end() || !url->is_string()) {
+            continue;
+        }
+        if (auto md5 = Digest(std::string(names[i]))) {
+            builds[i] = Build{url->get<std::string>(), std::move(*md5)};
+        }
     }
-    return entry->get<std::string>();
+    return builds;
 }
 
 std::optional<std::string> ReleaseFolder::Digest(const std::string& name) {

@@ -34,6 +34,8 @@ class ReleaseFolder {
     // manifest gives its URL. A name that is not a plain file name ("", ".", "..", one holding "/") is
     // never looked up.
     std::optional<Build> CurrentBuild(std::string_view name);
+    // The same for several names at once, with one reading of the manifest.
+    std::vector<std::optional<Build>> CurrentBuilds(const std::vector<std::string_view>& names);
 
     // The notes in UTF-8; empty when there are none.
     std::string NotesUtf8() const;
@@ -50,7 +52,6 @@ class ReleaseFolder {
         std::string md5;
     };
 
-    std::optional<std::string> DownloadUrl(std::string_view name) const;
     std::optional<std::string> Digest(const std::string& name);
 
     std::filesystem::path root_;

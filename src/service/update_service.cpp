@@ -59,13 +59,16 @@ struct UpdateService::Impl {
         if (!body.wellFormed) {
             return Refuse(response, 400, "malformed check body");
         }
-        std::vector<std::pair<std::string, Build>> known;
+        // The program names its file relative to its own folder: a backslash, then the name.
+        std::vector<std::string_view> names;
         for (const std::string& pathName : body.pathNames) {
-            // The program names its file relative to its own folder: a backslash, then the name.
-            const std::string_view name = pathName.starts_with('\\') ? std::string_view(pathName).substr(1)
-                                                                     : std::string_view(pathName);
-            if (auto build = releases.CurrentBuild(name)) {
-                known.emplace_back(pathName, std::move(*build));
+            names.push_back(pathName.starts_with('\\') ? std::string_view(pathName).substr(1) : pathName);
+        }
+        std::vector<std::optional<Build>> builds = releases.CurrentBuilds(names);
+        std::vector<std::pair<std::string, Build>> known;
+        for (std::size_t i = 0; i < builds.size(); ++i) {
+            if (builds[i]) {
+                known.emplace_back(body.pathNames[i], std::move(*builds[i]));
             }
         }
         response.set_content(CheckAnswer(known), "application/json; charset=utf-8");

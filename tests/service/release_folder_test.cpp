@@ -32,6 +32,24 @@ TEST(ReleaseFolder, AnswersForABuildThatHasAFileAndAUrl) {
     EXPECT_FALSE(folder.CurrentBuild("odd"));  // a URL that is not a text
 }
 
+TEST(ReleaseFolder, AnswersSeveralNamesInTheirOrder) {
+    test::TempDir root;
+    WriteFile(root.path() / "builds" / "ferrowind", "window");
+    WriteFile(root.path() / "builds" / "ferrowind-cli", "command line");
+    WriteFile(root.path() / "manifest.json",
+              R"({"ferrowind": "https://d/w", "ferrowind-cli": "https://d/c"})");
+    ReleaseFolder folder(root.path());
+    const auto builds = folder.CurrentBuilds({"ferrowind-cli", "missing", "../ferrowind", "ferrowind"});
+    ASSERT_EQ(builds.size(), 4u);
+    ASSERT_TRUE(builds[0]);
+    EXPECT_EQ(builds[0]->url, "https://d/c");
+    EXPECT_EQ(builds[0]->md5, Md5Hex("command line"));
+    EXPECT_FALSE(builds[1]);
+    EXPECT_FALSE(builds[2]);
+    ASSERT_TRUE(builds[3]);
+    EXPECT_EQ(builds[3]->md5, Md5Hex("window"));
+}
+
 TEST(ReleaseFolder, ANewBuildIsHashedAfreshWithoutARestart) {
     test::TempDir root;
     WriteFile(root.path() / "manifest.json", R"({"ferrowind": "https://d/1"})");
