@@ -37,7 +37,9 @@ std::string UsageText() {
     return "Usage:\n"
            "  ferrowind-cli search [OPTIONS] KEYWORD   search the magnet and online-play sites\n"
            "  ferrowind-cli board [--json]             read the cinema board\n"
+           "  ferrowind-cli update-check [--json]      ask the update service for a new build and its notes\n"
            "  ferrowind-cli --help                     show this help\n"
+           "  ferrowind-cli --version                  show the program's version\n"
            "\n"
            "Search options (left out: the settings file's value, else the window's design value):\n"
            "  --pages N              pages per run, corrected into 1 … 100\n"
@@ -50,7 +52,12 @@ std::string UsageText() {
            "  --json                 one JSON object instead of lines\n"
            "  --                     end of options (for a keyword that begins with \"-\")\n"
            "\n"
-           "Settings: $XDG_CONFIG_HOME (else ~/.config)/配置/Ferrowind/Configuration.ini, read only.\n"
+           "update-check prints \"U<TAB>decision<TAB>update url<TAB>program digest\" (decision new or none)\n"
+           "and \"N<TAB>notes text\", or with --json {\"decision\",\"updateUrl\",\"digest\",\"notes\"}.\n"
+           "\n"
+           "Settings: $XDG_CONFIG_HOME (else ~/.config)/配置/Ferrowind/Configuration.ini, read only. Its\n"
+           "section 站点地址 may point the sites elsewhere, and the update check with the keys 更新检查 and\n"
+           "更新日志 (whole URLs).\n"
            "Exit status: 0 done, 2 usage error, 1 anything else.\n";
 }
 
@@ -64,10 +71,16 @@ ParseOutcome ParseArguments(const std::vector<std::string>& arguments) {
         options.command = Command::Help;
         return {options, {}};
     }
+    if (command == "--version") {
+        options.command = Command::Version;
+        return {options, {}};
+    }
     if (command == "search") {
         options.command = Command::Search;
     } else if (command == "board") {
         options.command = Command::Board;
+    } else if (command == "update-check") {
+        options.command = Command::UpdateCheck;
     } else {
         return UsageError("unknown command: " + command);
     }
@@ -110,8 +123,8 @@ ParseOutcome ParseArguments(const std::vector<std::string>& arguments) {
         if (argument == "--json") {
             options.json = true;
             ok = !inlineValue;
-        } else if (options.command == Command::Board) {
-            return UsageError("unknown option for board: " + argument);
+        } else if (options.command != Command::Search) {
+            return UsageError("unknown option for " + command + ": " + argument);
         } else if (argument == "--pages") {
             ok = takeValue(options.pages);
         } else if (argument == "--threads") {
@@ -150,9 +163,9 @@ ParseOutcome ParseArguments(const std::vector<std::string>& arguments) {
         }
     }
 
-    if (options.command == Command::Board) {
+    if (options.command != Command::Search) {
         if (!positional.empty()) {
-            return UsageError("board takes no arguments");
+            return UsageError(command + " takes no arguments");
         }
         return {options, {}};
     }

@@ -8,7 +8,7 @@
 
 namespace fw::cli {
 
-enum class Command { Help, Search, Board };
+enum class Command { Help, Version, Search, Board, UpdateCheck };
 
 struct CliOptions {
     Command command = Command::Help;

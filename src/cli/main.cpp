@@ -7,6 +7,7 @@
 #include "cli/board_command.h"
 #include "cli/cli_options.h"
 #include "cli/search_command.h"
+#include "cli/update_check_command.h"
 
 int main(int argc, char** argv) {
     using namespace fw::cli;
@@ -21,10 +22,15 @@ int main(int argc, char** argv) {
             case Command::Help:
                 std::cout << UsageText();
                 return 0;
+            case Command::Version:
+                std::cout << "ferrowind-cli " FW_VERSION "\n";
+                return 0;
             case Command::Search:
                 return RunSearchCommand(*parsed.options);
             case Command::Board:
                 return RunBoardCommand(*parsed.options);
+            case Command::UpdateCheck:
+                return RunUpdateCheckCommand(*parsed.options);
         }
     } catch (const std::exception& error) {
         std::cerr << "ferrowind-cli: " << error.what() << '\n';

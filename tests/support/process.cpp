@@ -32,6 +32,18 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
 
 }  // namespace
 
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::vector<std::string>& storage) {
+    storage = {program};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : storage) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment) {
     int outPipe[2];
@@ -47,13 +59,8 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-    std::vector<std::string> argvStrings = {program};
-    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argvStrings) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<std::string> argvStrings;
+    std::vector<char*> argv = ArgumentVector(program, arguments, argvStrings);
     std::vector<std::string> envStrings = MergedEnvironment(environment);
     std::vector<char*> envp;
     for (auto& entry : envStrings) {

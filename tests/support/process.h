@@ -14,6 +14,11 @@ struct ProcessResult {
     std::string err;
 };
 
+// `program` and then `arguments` as a new process's argument vector (null-terminated); the pointers
+// point into `storage`, which must outlive the vector.
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments,
+                                  std::vector<std::string>& storage);
+
 // `environment` entries ("NAME=value") are added to (or replace those of) this process's environment.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});

@@ -12,7 +12,7 @@
 
 namespace fw::test {
 
-std::string RawExchange(int port, std::string_view bytes) {
+std::string RawExchange(int port, std::string_view bytes, bool halfClose) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return {};
@@ -31,7 +31,9 @@ std::string RawExchange(int port, std::string_view bytes) {
             }
             rest.remove_prefix(static_cast<std::size_t>(put));
         }
-        shutdown(fd, SHUT_WR);
+        if (halfClose) {
+            shutdown(fd, SHUT_WR);
+        }
         char buffer[4096];
         for (;;) {
             const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
@@ -46,6 +48,26 @@ std::string RawExchange(int port, std::string_view bytes) {
     }
     close(fd);
     return received;
+}
+
+SilentClient::SilentClient(int port, std::string_view bytes) {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (fd_ >= 0 &&
+        (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+         send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+SilentClient::~SilentClient() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
 }
 
 RefusingPort::RefusingPort() {

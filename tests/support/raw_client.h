@@ -8,9 +8,25 @@
 
 namespace fw::test {
 
-// Connects to 127.0.0.1:port, sends `bytes`, half-closes and returns everything received until the
-// server closes. Empty when the connection fails.
-std::string RawExchange(int port, std::string_view bytes);
+// Connects to 127.0.0.1:port, sends `bytes`, half-closes (unless `halfClose` is false, for servers that
+// take a half-closed connection for a client gone away) and returns everything received until the server
+// closes. Empty when the connection fails.
+std::string RawExchange(int port, std::string_view bytes, bool halfClose = true);
+
+// A client that connects to 127.0.0.1:port, sends `bytes` and then neither sends nor reads anything more
+// until it is destroyed.
+class SilentClient {
+  public:
+    SilentClient(int port, std::string_view bytes);
+    ~SilentClient();
+    SilentClient(const SilentClient&) = delete;
+    SilentClient& operator=(const SilentClient&) = delete;
+
+    bool Connected() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
 
 // A port that is bound but not listening, so connecting to it is refused, for as long as the object lives.
 class RefusingPort {
