@@ -23,9 +23,11 @@
 #include "gui/result_view_proxy.h"
 #include "gui/settings_page.h"
 #include "gui/sponsor_window.h"
+#include "gui/update_window.h"
 #include "gui/widget_ports.h"
 #include "search/list_commands.h"
 #include "search/status_summary.h"
+#include "update/update_endpoints.h"
 
 namespace fw::gui {
 namespace {
@@ -75,6 +77,7 @@ MainWindowSetup DefaultMainWindowSetup() {
     setup.addresses = LoadSiteAddresses(setup.settingsPath);
     setup.openOnDesktop = SystemDesktopOpener();
     setup.showMessage = ShowMessageBox;
+    setup.beep = [] { QApplication::beep(); };
     return setup;
 }
 
@@ -262,8 +265,11 @@ void MainWindow::SetTabOrder() {
 }
 
 void MainWindow::OnMainWindowCreated() {
-    // The update window is loaded here, hidden and owned by this window; its own creation starts the
-    // update check, which later shows or destroys it.
+    // The update window, hidden and owned by this window; loading it starts the update check, which later
+    // shows or destroys it.
+    updateWindow_ = UpdateDialog::Load(
+        this, {queue_, UpdateEndpointsFor(setup_.addresses), setup_.openOnDesktop, setup_.beep},
+        backgroundWork_);
     ArrangeMainWindow();
     backgroundWork_.Start([address = setup_.addresses.board + "/board",
                            posterSlots = std::make_shared<WidgetPosterSlots>(queue_, posters_)] {
@@ -329,7 +335,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::StartSearch() {
     if (searchBox_->text().isEmpty()) {
-        QApplication::beep();
+        setup_.beep();
         setup_.showMessage(this, ToQString(EmptyKeywordMessage()), ToQString(EmptyKeywordCaption()));
         return;
     }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "app/site_addresses.h"
 #include "gui/desktop_links.h"
 #include "gui/result_list_model.h"
+#include "gui/update_window.h"
 #include "search/search_engine.h"
 #include "search/worker_threads.h"
 
@@ -41,6 +43,8 @@ struct MainWindowSetup {
     DesktopOpener openOnDesktop;
     // The message box for an empty search box (after the beep). Tests put a recorder in its place.
     std::function<void(QWidget* owner, const QString& text, const QString& caption)> showMessage;
+    // The system's default beep.
+    std::function<void()> beep;
 };
 
 MainWindowSetup DefaultMainWindowSetup();
@@ -54,9 +58,11 @@ class MainWindow final : public QWidget {
     ~MainWindow() override;
 
     SearchEngine& Engine() { return *engine_; }
+    // The update window while it lives (hidden until the check finds a new build); null once destroyed.
+    UpdateDialog* UpdateWindow() const { return updateWindow_; }
     SettingsStore& Settings() { return *settings_; }
     PosterGrid& Posters() { return *posters_; }
-    // Background work that belongs to no search run: the board loader.
+    // Background work that belongs to no search run: the board loader and the update check.
     const WorkerThreads& BackgroundWork() const { return backgroundWork_; }
     // Runs on the GUI thread everything that workers have handed over so far.
     void CatchUp();
@@ -94,6 +100,7 @@ class MainWindow final : public QWidget {
     std::shared_ptr<SearchEngine> engine_;
     WorkerThreads backgroundWork_;
 
+    QPointer<UpdateDialog> updateWindow_;
     QLineEdit* searchBox_ = nullptr;
     KeywordCompleter* keywords_ = nullptr;
     QLabel* searchFrame_ = nullptr;  // "标签1"

@@ -49,7 +49,7 @@ void OnNextModal(std::function<void(QWidget* modal)> inspect) {
 }
 
 WindowHarness::WindowHarness(FixtureOptions options, std::optional<std::string> settingsUtf8,
-                             bool recordMessages)
+                             bool recordMessages, const std::function<void(gui::MainWindowSetup&)>& adjust)
     : sites_(std::move(options)), settingsPath_(config_.path() / "配置" / "Ferrowind" / "Configuration.ini") {
     if (settingsUtf8) {
         sites_.WriteSettingsFile(settingsPath_, *settingsUtf8);
@@ -62,6 +62,10 @@ WindowHarness::WindowHarness(FixtureOptions options, std::optional<std::string> 
         setup.showMessage = [recorders = recorders_](QWidget*, const QString& text, const QString& caption) {
             recorders->messages.emplace_back(text, caption);
         };
+    }
+    setup.beep = [recorders = recorders_] { ++recorders->beeps; };
+    if (adjust) {
+        adjust(setup);
     }
     window_ = std::make_unique<gui::MainWindow>(std::move(setup));
     window_->show();

@@ -33,6 +33,7 @@ void OnNextModal(std::function<void(QWidget* modal)> inspect);
 
 struct Recorders {
     std::vector<QUrl> opened;
+    int beeps = 0;
     std::vector<std::pair<QString, QString>> messages;  // text, caption
 };
 
@@ -40,9 +41,11 @@ class WindowHarness {
   public:
     // `settingsUtf8`: further settings file lines besides the site addresses (UTF-8), or nullopt for no
     // settings file at all.
+    // `adjust` may change the window's setup last (the update service's addresses, say).
     explicit WindowHarness(FixtureOptions options = {},
                            std::optional<std::string> settingsUtf8 = std::string(),
-                           bool recordMessages = true);
+                           bool recordMessages = true,
+                           const std::function<void(gui::MainWindowSetup&)>& adjust = {});
     ~WindowHarness();
 
     gui::MainWindow& Window() { return *window_; }
