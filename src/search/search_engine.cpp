@@ -141,7 +141,9 @@ void SearchEngine::SearchPage(const std::shared_ptr<const RunContext>& run, int 
         {CheckBox::Dss, SearchDss},
         {CheckBox::Btbook, SearchBtbook},
     };
-    for (const auto& [box, routine] : kSites) {
+    for (const auto& [box, siteRoutine] : kSites) {
+        // clang before version 16 does not let a lambda capture a structured binding.
+        const PageRoutine routine = siteRoutine;
         if (Settings().IsChecked(box)) {
             StartWorker([self = shared_from_this(), run, routine, page] { routine(*self, *run, page); });
         }
