@@ -1,12 +1,18 @@
 #include "app/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "util/code_page.h"
@@ -180,31 +186,113 @@ bool CanBeStored(std::string_view section, std::string_view key, std::string_vie
            key.find('=') == std::string_view::npos && section.find(']') == std::string_view::npos;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& content) {
-    static std::atomic<unsigned> writeCount{0};
-    std::filesystem::path temporary = file;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writeCount++);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
+// Where a write goes: the file itself, or the file a symbolic link to it leads to, so that the link stays.
+std::filesystem::path FollowLinks(const std::filesystem::path& file) {
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path path = file;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) {
+            break;
         }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// Serialises the writers of one file across processes (two windows open at once) for one read, change and
+// write, with an advisory lock on a lock file beside it. Where the folder refuses a new file, the file
+// itself carries the lock. A writer that cannot get the lock within a few seconds (a stuck peer) writes
+// all the same rather than hang.
+class WriterLock {
+  public:
+    explicit WriterLock(const std::filesystem::path& target) {
+        std::filesystem::path lockFile = target;
+        lockFile += ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            fd_ = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            return;
+        }
+        constexpr auto kPatience = std::chrono::seconds(10);
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
+    ~WriterLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // releases the lock
+        }
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+bool WriteAllTo(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Overwrites the file where it is: for a folder that refuses new files. A crash in the middle could cut
+// the file short, so this is only the fallback.
+bool WriteInPlace(const std::filesystem::path& target, std::string_view content) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAllTo(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+// Writes a complete new file beside the old one, with the old one's permissions and owner, and renames it
+// over the old one, so that a crash while writing never loses the other settings. Falls back to writing in
+// place when the folder refuses the new file.
+bool ReplaceFile(const std::filesystem::path& target, std::string_view content) {
+    static std::atomic<unsigned> writeCount{0};
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writeCount++);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return exists && WriteInPlace(target, content);
+    }
+    if (exists) {
+        // The creation mode passed the umask; the owner is that of whoever writes. Both as they were.
+        [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+        ::fchmod(fd, mode);
+    }
+    const bool written = WriteAllTo(fd, content);
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(temporary.c_str());
+    return written && closed && exists && WriteInPlace(target, content);
 }
 
 }  // namespace
@@ -240,10 +328,12 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section, 
     if (!CanBeStored(section, key, value)) {
         return false;
     }
+    const std::filesystem::path target = FollowLinks(file);
+    const WriterLock lock(target);
     std::error_code error;
     std::string bytes;
-    if (std::filesystem::exists(file, error)) {
-        std::optional<std::string> existing = ReadWholeFile(file);
+    if (std::filesystem::exists(target, error)) {
+        std::optional<std::string> existing = ReadWholeFile(target);
         if (!existing) {
             return false;  // unreadable or absurdly large: leave it alone rather than lose it
         }
@@ -297,7 +387,7 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section, 
         added.push_back({newLine, lineEnd});
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
     }
-    return WriteFileAtomically(file, content.Join());
+    return ReplaceFile(target, content.Join());
 }
 
 }  // namespace fw

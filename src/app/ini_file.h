@@ -18,9 +18,12 @@ namespace fw {
 Text ReadIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key);
 
 // Sets `key` in `section` to `value`. The new file replaces the old one in one rename, so a crash while
-// writing never loses the other settings. Returns false when the file cannot be written, and refuses
-// (false, nothing written) a line break anywhere, a "=" in the key or a "]" in the section name: such a
-// line would not read back as written.
+// writing never loses the other settings; it keeps the old one's permissions and owner, and a symbolic
+// link to the file stays a link (the file it leads to is written). Where the folder refuses a new file,
+// the file is written in place. Writers in every process take turns on the file (an advisory lock on a
+// lock file beside it, "<file>.lock", which stays), so that two writing different keys lose neither. Returns
+// false when the file cannot be written, and refuses (false, nothing written) a line break anywhere, a "=" in
+// the key or a "]" in the section name: such a line would not read back as written.
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value);
 
