@@ -43,7 +43,8 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     static std::shared_ptr<SearchEngine> Create(EnginePorts ports, SiteAddresses addresses);
 
     // The search button. An empty keyword starts nothing: the window then beeps and shows
-    // EmptyKeywordMessage(). A keyword of blanks is not empty and is used as typed.
+    // EmptyKeywordMessage(). A keyword of blanks is not empty and is used as typed. A dispatcher that is
+    // still running is stopped first (the window offers the button only when none runs).
     StartResult StartSearch(const Text& keyword);
     void StopSearch();
     void PauseSearch();
