@@ -139,6 +139,10 @@ void SearchEngine::EndRun() {
 }
 
 void SearchEngine::RefreshStatusSummary() {
+    // Workers refresh as they end, several at once. From reading the counts to writing the panes one
+    // refresh goes at a time, so that the last one written shows the latest counts, never older ones read
+    // before another worker added its rows. The run lock is not taken.
+    std::lock_guard guard(statusMutex_);
     const StatusCounts counts{
         magnetList_.RowCount(),          playList_.RowCount(),
         filteredLinks_.load(),           filteredResources_.load(),

@@ -95,6 +95,7 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     std::atomic<int> filteredLinks_{0};
     std::atomic<int> filteredResources_{0};
 
+    std::mutex statusMutex_;         // one status refresh at a time
     mutable std::mutex stateMutex_;  // guards the three pointers below
     std::shared_ptr<std::mutex> runLock_;
     std::shared_ptr<const RunContext> currentRun_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -468,6 +469,56 @@ TEST(Dispatcher, ADispatcherStoppedAfterItsResetLeavesTheNextRunAlone) {
         rowsOfNew += rows[i][1].find("new") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(rowsOfNew, 6);
+}
+
+// Holds the first refresh in its first pane write until another refresh has written that pane, or for at
+// most half a second.
+class HeldStatusBar final : public StatusBar {
+  public:
+    void SetPaneText(int pane, const Text& text) override {
+        std::unique_lock lock(mutex_);
+        if (pane == 0) {
+            ++paneZeroWrites_;
+            changed_.notify_all();
+            if (!held_) {
+                held_ = true;
+                changed_.wait_for(lock, 500ms, [this] { return paneZeroWrites_ > 1; });
+            }
+        }
+        panes_[static_cast<std::size_t>(pane)] = text;
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    Text Pane(int pane) const {
+        std::lock_guard guard(mutex_);
+        return panes_[static_cast<std::size_t>(pane)];
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    int paneZeroWrites_ = 0;
+    std::array<Text, kStatusPaneCount> panes_;
+};
+
+// Two workers refresh the status bar as they end; whichever writes last must show the latest counts, not
+// those it read before the other one added its rows.
+TEST(StatusSummary, TheLastRefreshShowsTheLatestCounts) {
+    auto statusBar = std::make_shared<HeldStatusBar>();
+    const auto engine = SearchEngine::Create(
+        EnginePorts{std::make_shared<test::FakeSettings>(), statusBar, std::make_shared<MemoryRunButtons>(),
+                    std::make_shared<MemoryTabSwitcher>()},
+        SiteAddresses{});
+    engine->MagnetList().AppendRow(std::vector<Text>{"1", "a", "magnet:a"});
+    std::thread earlier([&] { engine->RefreshStatusSummary(); });
+    statusBar->WaitUntilHeld();
+    engine->MagnetList().AppendRow(std::vector<Text>{"2", "b", "magnet:b"});
+    engine->RefreshStatusSummary();
+    earlier.join();
+    EXPECT_EQ(GbkToUtf8(statusBar->Pane(0)), " 磁力链接： 2  条");
 }
 
 }  // namespace
