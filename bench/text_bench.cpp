@@ -85,6 +85,27 @@ void BM_ExtractAllBetween(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractAllBetween)->Unit(benchmark::kMicrosecond);
 
+// A hostile page: a million left markers that end in half a character, all items running to one right
+// marker at the end and dropped by the length limit. The time per byte must stay flat as the page grows.
+void BM_ExtractAllBetweenHalfCharacterLeftMarkers(benchmark::State& state) {
+    fw::Text page;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        page += "a\xB0x";
+    }
+    page += "END";
+    fw::TextList list;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fw::ExtractAllBetween(page, "a\xB0", "END", list, false, 5));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_ExtractAllBetweenHalfCharacterLeftMarkers)
+    ->Arg(1 << 16)
+    ->Arg(1 << 18)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 // The same items cut with std::string_view::find, blind to two-byte characters.
 void BM_PlainFindLoop(benchmark::State& state) {
     const std::string_view page = ResultPage();

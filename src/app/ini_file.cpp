@@ -1,19 +1,30 @@
 #include "app/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include "util/code_page.h"
 
 namespace fw {
 namespace {
 
 // Far larger than any settings file; a bigger one is not read at all rather than loaded into memory.
 constexpr std::uintmax_t kMaxIniFileBytes = 4u * 1024u * 1024u;
+
+// A settings file saved as UTF-8 by an editor starts with this mark; its names and values are UTF-8.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -29,16 +40,33 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
+// The profile functions hand a value out without the quotes around it, single or double.
+std::string_view WithoutQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+// Names compare ignoring the letter case of ASCII characters only. In GBK a second byte may look like an
+// ASCII letter; it is compared exactly, as part of its character. In UTF-8 every byte of a character
+// beyond ASCII is 0x80 or above, so folding byte by byte is the same.
+bool NamesEqual(std::string_view a, std::string_view b, bool utf8) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+        if (!utf8 && static_cast<unsigned char>(a[i]) >= 0x80) {
+            if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) {
+                return false;
+            }
+            ++i;
+        } else if (AsciiLower(a[i]) != AsciiLower(b[i])) {
             return false;
         }
     }
@@ -60,19 +88,68 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     return content.str();
 }
 
-// The lines of the file without their "\n"; a "\r" before it stays part of the line.
-std::vector<std::string> SplitLines(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    while (begin < content.size()) {
-        std::size_t end = content.find('\n', begin);
-        if (end == std::string::npos) {
-            end = content.size();
+struct IniLine {
+    std::string text;  // without its line end
+    std::string end;   // "\r\n", "\n", or empty for a last line without one
+};
+
+// A file as lines that join back to its exact bytes.
+struct IniContent {
+    std::string byteOrderMark;
+    std::vector<IniLine> lines;
+
+    bool IsUtf8() const { return !byteOrderMark.empty(); }
+
+    // What the file's lines end with (that of its first line that has one); CR LF for a file without.
+    std::string LineEnd() const {
+        for (const IniLine& line : lines) {
+            if (!line.end.empty()) {
+                return line.end;
+            }
         }
-        lines.emplace_back(content, begin, end - begin);
-        begin = end + 1;
+        return "\r\n";
     }
-    return lines;
+
+    std::string Join() const {
+        std::string joined = byteOrderMark;
+        for (const IniLine& line : lines) {
+            joined += line.text;
+            joined += line.end;
+        }
+        return joined;
+    }
+};
+
+IniContent SplitIniContent(std::string_view content) {
+    IniContent result;
+    if (content.starts_with(kUtf8ByteOrderMark)) {
+        result.byteOrderMark = kUtf8ByteOrderMark;
+        content.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    while (!content.empty()) {
+        const std::size_t newline = content.find('\n');
+        IniLine line;
+        if (newline == std::string_view::npos) {
+            line.text = content;
+            content = {};
+        } else {
+            std::string_view text = content.substr(0, newline);
+            line.end = "\n";
+            if (text.ends_with('\r')) {
+                text.remove_suffix(1);
+                line.end = "\r\n";
+            }
+            line.text = text;
+            content.remove_prefix(newline + 1);
+        }
+        result.lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+// A name or value as the file holds it: the GBK text itself, or its UTF-8 form in a UTF-8 file.
+std::string InFileEncoding(std::string_view text, const IniContent& content) {
+    return content.IsUtf8() ? GbkToUtf8(text) : std::string(text);
 }
 
 // The section name of a "[name]" line, or nothing for any other line.
@@ -101,52 +178,146 @@ std::optional<KeyLine> ParseKeyLine(std::string_view line) {
     return KeyLine{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& content) {
-    static std::atomic<unsigned> writeCount{0};
-    std::filesystem::path temporary = file;
-    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writeCount++);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
+// A key line that would not read back as written: a line break would start another line, a "=" in the
+// key would end the key early and a "]" in the section name would end that early.
+bool CanBeStored(std::string_view section, std::string_view key, std::string_view value) {
+    const auto hasLineBreak = [](std::string_view text) { return text.find_first_of("\r\n") != text.npos; };
+    return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value) &&
+           key.find('=') == std::string_view::npos && section.find(']') == std::string_view::npos;
+}
+
+// Where a write goes: the file itself, or the file a symbolic link to it leads to, so that the link stays.
+std::filesystem::path FollowLinks(const std::filesystem::path& file) {
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path path = file;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) {
+            break;
         }
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// Serialises the writers of one file across processes (two windows open at once) for one read, change and
+// write, with an advisory lock on a lock file beside it. Where the folder refuses a new file, the file
+// itself carries the lock. A writer that cannot get the lock within a few seconds (a stuck peer) writes
+// all the same rather than hang.
+class WriterLock {
+  public:
+    explicit WriterLock(const std::filesystem::path& target) {
+        std::filesystem::path lockFile = target;
+        lockFile += ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            fd_ = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd_ < 0) {
+            return;
+        }
+        constexpr auto kPatience = std::chrono::seconds(10);
+        const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
+    ~WriterLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // releases the lock
+        }
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+bool WriteAllTo(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Overwrites the file where it is: for a folder that refuses new files. A crash in the middle could cut
+// the file short, so this is only the fallback.
+bool WriteInPlace(const std::filesystem::path& target, std::string_view content) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAllTo(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0;
+    return ::close(fd) == 0 && written;
+}
+
+// Writes a complete new file beside the old one, with the old one's permissions and owner, and renames it
+// over the old one, so that a crash while writing never loses the other settings. Falls back to writing in
+// place when the folder refuses the new file.
+bool ReplaceFile(const std::filesystem::path& target, std::string_view content) {
+    static std::atomic<unsigned> writeCount{0};
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(writeCount++);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        return exists && WriteInPlace(target, content);
+    }
+    if (exists) {
+        // The creation mode passed the umask; the owner is that of whoever writes. Both as they were.
+        [[maybe_unused]] const int owned = ::fchown(fd, existing.st_uid, existing.st_gid);
+        ::fchmod(fd, mode);
+    }
+    const bool written = WriteAllTo(fd, content);
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(temporary.c_str());
+    return written && closed && exists && WriteInPlace(target, content);
 }
 
 }  // namespace
 
 Text ReadIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key) {
-    const std::optional<std::string> content = ReadWholeFile(file);
-    if (!content) {
+    const std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
         return {};
     }
+    const IniContent content = SplitIniContent(*bytes);
+    const std::string sectionName = InFileEncoding(TrimBlanks(section), content);
+    const std::string keyName = InFileEncoding(TrimBlanks(key), content);
     bool inSection = false;
-    for (const std::string& line : SplitLines(*content)) {
-        if (const auto name = SectionName(line)) {
-            inSection = EqualsIgnoringAsciiCase(*name, TrimBlanks(section));
+    for (const IniLine& line : content.lines) {
+        if (const auto name = SectionName(line.text)) {
+            inSection = NamesEqual(*name, sectionName, content.IsUtf8());
             continue;
         }
         if (!inSection) {
             continue;
         }
-        if (const auto entry = ParseKeyLine(line);
-            entry && EqualsIgnoringAsciiCase(entry->key, TrimBlanks(key))) {
-            return Text(entry->value);
+        if (const auto entry = ParseKeyLine(line.text);
+            entry && NamesEqual(entry->key, keyName, content.IsUtf8())) {
+            const std::string_view value = WithoutQuotes(entry->value);
+            return content.IsUtf8() ? Utf8ToGbk(value) : Text(value);
         }
     }
     return {};
@@ -154,28 +325,38 @@ Text ReadIniValue(const std::filesystem::path& file, std::string_view section, s
 
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value) {
+    if (!CanBeStored(section, key, value)) {
+        return false;
+    }
+    const std::filesystem::path target = FollowLinks(file);
+    const WriterLock lock(target);
     std::error_code error;
-    std::string content;
-    if (std::filesystem::exists(file, error)) {
-        std::optional<std::string> existing = ReadWholeFile(file);
+    std::string bytes;
+    if (std::filesystem::exists(target, error)) {
+        std::optional<std::string> existing = ReadWholeFile(target);
         if (!existing) {
             return false;  // unreadable or absurdly large: leave it alone rather than lose it
         }
-        content = std::move(*existing);
+        bytes = std::move(*existing);
     }
-    std::vector<std::string> lines = SplitLines(content);
-    std::string newLine;
-    newLine.append(key).append("=").append(value).append("\r");
+    IniContent content = SplitIniContent(bytes);
+    std::vector<IniLine>& lines = content.lines;
+    const std::string lineEnd = content.LineEnd();
+    const std::string sectionName = InFileEncoding(TrimBlanks(section), content);
+    const std::string keyName = InFileEncoding(TrimBlanks(key), content);
+    std::string newLine = InFileEncoding(key, content);
+    newLine += '=';
+    newLine += InFileEncoding(value, content);
 
     std::optional<std::size_t> sectionLine;
     std::optional<std::size_t> lastEntryLine;
     bool replaced = false;
     for (std::size_t i = 0; i < lines.size() && !replaced; ++i) {
-        if (const auto name = SectionName(lines[i])) {
+        if (const auto name = SectionName(lines[i].text)) {
             if (sectionLine) {
                 break;  // past the end of our section
             }
-            if (EqualsIgnoringAsciiCase(*name, TrimBlanks(section))) {
+            if (NamesEqual(*name, sectionName, content.IsUtf8())) {
                 sectionLine = i;
                 lastEntryLine = i;
             }
@@ -184,32 +365,29 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section, 
         if (!sectionLine) {
             continue;
         }
-        if (!TrimBlanks(lines[i]).empty()) {
+        if (!TrimBlanks(lines[i].text).empty()) {
             lastEntryLine = i;
         }
-        if (const auto entry = ParseKeyLine(lines[i]);
-            entry && EqualsIgnoringAsciiCase(entry->key, TrimBlanks(key))) {
-            lines[i] = newLine;
+        if (const auto entry = ParseKeyLine(lines[i].text);
+            entry && NamesEqual(entry->key, keyName, content.IsUtf8())) {
+            lines[i].text = newLine;
             replaced = true;
         }
     }
     if (!replaced) {
-        if (sectionLine) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*lastEntryLine) + 1, newLine);
-        } else {
-            std::string header;
-            header.append("[").append(section).append("]\r");
-            lines.push_back(std::move(header));
-            lines.push_back(newLine);
+        // A line added after the last one gives that one the file's line end first.
+        const std::size_t insertAt = sectionLine ? *lastEntryLine + 1 : lines.size();
+        if (insertAt > 0 && lines[insertAt - 1].end.empty()) {
+            lines[insertAt - 1].end = lineEnd;
         }
+        std::vector<IniLine> added;
+        if (!sectionLine) {
+            added.push_back({"[" + InFileEncoding(section, content) + "]", lineEnd});
+        }
+        added.push_back({newLine, lineEnd});
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
     }
-    std::string output;
-    output.reserve(content.size() + newLine.size() + section.size() + 8);
-    for (const std::string& line : lines) {
-        output += line;
-        output += '\n';
-    }
-    return WriteFileAtomically(file, output);
+    return ReplaceFile(target, content.Join());
 }
 
 }  // namespace fw

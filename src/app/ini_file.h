@@ -1,9 +1,11 @@
 #pragma once
 
 // Reading and writing single keys of an INI file the way the Windows profile functions do: sections and
-// keys are found ignoring ASCII letter case, a value loses its surrounding blanks, every other line of
-// the file is left as it was, and a missing section or key is created. The file's bytes are taken as
-// they are (the settings file is GBK).
+// keys are found ignoring the letter case of ASCII characters, a value loses its surrounding blanks and
+// then the quotes around it (single or double), every other line of the file is left as it was, and a
+// missing section or key is created. The settings file is GBK; one that starts with a UTF-8 byte-order
+// mark (an editor saved it so) is read and written as UTF-8, the mark kept. Added lines end as the
+// file's lines do (CR LF in a new file).
 
 #include <filesystem>
 #include <string_view>
@@ -16,7 +18,12 @@ namespace fw {
 Text ReadIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key);
 
 // Sets `key` in `section` to `value`. The new file replaces the old one in one rename, so a crash while
-// writing never loses the other settings. Returns false when the file cannot be written.
+// writing never loses the other settings; it keeps the old one's permissions and owner, and a symbolic
+// link to the file stays a link (the file it leads to is written). Where the folder refuses a new file,
+// the file is written in place. Writers in every process take turns on the file (an advisory lock on a
+// lock file beside it, "<file>.lock", which stays), so that two writing different keys lose neither. Returns
+// false when the file cannot be written, and refuses (false, nothing written) a line break anywhere, a "=" in
+// the key or a "]" in the section name: such a line would not read back as written.
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value);
 

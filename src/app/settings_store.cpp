@@ -58,7 +58,9 @@ int TruncatedNumber(std::string_view text) {
 
 }  // namespace
 
-double LeadingNumber(std::string_view text) {
+namespace {
+
+double LeadingDecimal(std::string_view text, bool withFraction) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
@@ -78,7 +80,7 @@ double LeadingNumber(std::string_view text) {
         value = value * 10 + *digit;
         anyDigit = true;
     }
-    if (i < text.size() && text[i] == '.') {
+    if (withFraction && i < text.size() && text[i] == '.') {
         ++i;
         double scale = 0.1;
         while (i < text.size()) {
@@ -97,12 +99,22 @@ double LeadingNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+}  // namespace
+
+double LeadingNumber(std::string_view text) {
+    return LeadingDecimal(text, /*withFraction=*/true);
+}
+
+double LeadingInteger(std::string_view text) {
+    return LeadingDecimal(text, /*withFraction=*/false);
+}
+
 Text CorrectNumberText(std::string_view text, int low, int high) {
     Text shown(text);
-    if (LeadingNumber(shown) > high) {
+    if (LeadingInteger(shown) > high) {
         shown = std::to_string(high);
     }
-    if (LeadingNumber(shown) < low) {
+    if (LeadingInteger(shown) < low) {
         shown = std::to_string(low);
     }
     return shown;

@@ -16,11 +16,15 @@
 namespace fw {
 
 // The decimal number at the start of `text` (blanks skipped, an optional sign, ASCII or full-width
-// digits, an optional fraction); 0 when there is none.
+// digits, an optional fraction); 0 when there is none. A box read as a number gives this, truncated.
 double LeadingNumber(std::string_view text);
 
-// The text a number box shows after its change handler: above `high` becomes `high`, then below `low`
-// becomes `low`; anything else stays as typed.
+// The same without the fraction: the text read as an integer ("20.5" is 20), as a number box's change
+// handler reads it. A double, so that no number of digits overflows.
+double LeadingInteger(std::string_view text);
+
+// The text a number box shows after its change handler: read as an integer, above `high` becomes `high`,
+// then below `low` becomes `low`; anything else stays as typed ("20.5" in a box up to 20 stays).
 Text CorrectNumberText(std::string_view text, int low, int high);
 
 struct NumberBoxRange {

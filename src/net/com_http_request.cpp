@@ -97,6 +97,15 @@ CURLcode InstallTolerantVerify(CURL*, void* sslContext, void*) {
     return CURLE_OK;
 }
 
+// Verification against the system's store with the tolerated faults let through. False when the TLS
+// library refuses one of the options: the exchange must then not go ahead under stricter checks than
+// the caller was promised, where servers with such faults would fail without a word.
+bool TolerateCertificateFaults(CURL* handle) {
+    return curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L) == CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, InstallTolerantVerify) == CURLE_OK;
+}
+
 Text CompleteHeaderBlock(Text block, std::string_view url, int method) {
     block = CompleteBrowserHeaders(std::move(block), url);
     if (FindText(block, "User-Agent:") == -1) {
@@ -122,6 +131,11 @@ bool SetRequestHeader(CurlSlist& list, std::string_view line) {
 }
 
 }  // namespace
+
+bool CertificateFaultsTolerable() {
+    const CurlEasy easy = NewCurlEasy();
+    return easy && TolerateCertificateFaults(easy.get());
+}
 
 Bytes ComHttpRequest(std::string_view url, int method, std::string_view bodyText, Text* cookies,
                      Text* cookiesOut, Text* headers, Text* responseHeaders, int* status, bool noRedirect,
@@ -207,10 +221,11 @@ Bytes ComHttpRequest(std::string_view url, int method, std::string_view bodyText
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, CheckStall);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &watch);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, InstallTolerantVerify);
     ApplyVerbAndBody(handle, verb, body, sendsBody);
+    if (!TolerateCertificateFaults(handle)) {
+        curl_easy_reset(handle);
+        return {};
+    }
 
     const CURLcode outcome = curl_easy_perform(handle);
     long responseCode = 0;

@@ -36,6 +36,8 @@
 // ignored: an unknown or untrusted authority (a self-signed certificate included), a certificate made for
 // another purpose, one expired or not yet valid, and a name that does not match the host (the name is not
 // checked). Any other fault (a broken signature, an issuer that may not sign, ...) fails the exchange.
+// Should the TLS library refuse to let these faults through, every exchange fails (empty bytes) rather
+// than run under stricter checks; CertificateFaultsTolerable() tells which it is.
 //
 // Redirections are followed (up to 10; a POST answered by 301, 302 or 303 continues as a GET; never from
 // HTTPS to plain HTTP) unless `noRedirect`; `status` is then that of the redirection itself.
@@ -72,6 +74,9 @@ class HttpRequestObject {
 };
 
 inline constexpr int kProxyAuthBasic = 1;
+
+// Whether the TLS library in use lets ComHttpRequest tolerate the certificate faults described above.
+bool CertificateFaultsTolerable();
 
 Bytes ComHttpRequest(std::string_view url, int method = 0, std::string_view bodyText = {},
                      Text* cookies = nullptr, Text* cookiesOut = nullptr, Text* headers = nullptr,

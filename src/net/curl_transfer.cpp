@@ -26,12 +26,19 @@ std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* u
     if (capture->headerBytesSeen > kMaxHeaderBytes) {
         return 0;
     }
-    const std::string_view line(data, length);
+    std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
         capture->rawHeaders.clear();
         capture->statusSeen = true;
     }
-    capture->rawHeaders.append(line);
+    // A server may end its lines with a bare LF; the block is kept with CR LF, as its readers split it.
+    if (line.ends_with('\n')) {
+        line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+        capture->rawHeaders.append(line);
+        capture->rawHeaders.append("\r\n");
+    } else {
+        capture->rawHeaders.append(line);
+    }
     return length;
 }
 

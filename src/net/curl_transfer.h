@@ -30,8 +30,9 @@ struct ResponseCapture {
     std::size_t maxBodyBytes;
     Bytes body;
     bool bodyCut = false;
-    // The raw header block of the last response seen (status line, header lines, blank line, each ending
-    // in CR LF); with redirects followed, that of the final response.
+    // The header block of the last response seen (status line, header lines, blank line, each ending in
+    // CR LF, also where the server ended them with a bare LF); with redirects followed, that of the final
+    // response.
     std::string rawHeaders;
     bool statusSeen = false;
     std::size_t headerBytesSeen = 0;

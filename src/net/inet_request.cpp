@@ -152,10 +152,7 @@ Bytes InetRequest(std::string_view url, int method, std::string_view bodyText, T
     curl_easy_perform(handle);
     easy.reset();
 
-    // No answer at all counts as a connection that could not be made: nothing the caller gave changes.
-    if (!capture.statusSeen) {
-        return {};
-    }
+    // A send that failed (nothing answered) still runs the steps after it, with nothing received.
     if (headers != nullptr) {
         *headers = block;
     }

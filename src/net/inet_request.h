@@ -28,9 +28,10 @@
 // is always the User-Agent of the CONNECT request that opens a tunnel through a proxy. Only its first line
 // is used.
 //
-// Bodies: GET and HEAD never carry one. POST and PUT always do (an empty one is "Content-Length: 0");
-// the other verbs when there is a body to send. `bodyBytes` is preferred over `bodyText`, and receives
-// the text's bytes when it was empty and a body was sent.
+// Bodies: GET and HEAD never carry one (a body on HEAD has no meaning, and a server that does not read it
+// would take its bytes for the next request on the connection). POST and PUT always do (an empty one is
+// "Content-Length: 0"); the other verbs when there is a body to send. `bodyBytes` is preferred over
+// `bodyText`, and receives the text's bytes when it was empty and a body was sent.
 //
 // Cookies: with `cookies` supplied no cookie is stored or added automatically; the list goes out as the
 // block's Cookie line. With `cookies` not supplied, cookies live in one store shared by every such call
@@ -41,13 +42,17 @@
 // Redirections are followed (up to 10; a POST answered by 301, 302 or 303 continues as a GET; a secure
 // request is never redirected to plain HTTP) unless `noRedirect`. `responseHeaders` then holds the raw
 // block of the final response: status line and header lines as received, each ending in CR LF, and the
-// blank line. `proxy` ("host:port") is used for plain and secure requests alike; empty means a direct
-// connection (the environment's proxy settings are never used).
+// blank line, every line ending in CR LF (also where the server ended it with a bare LF). `proxy`
+// ("host:port") is used for plain and secure requests alike; empty means a direct connection (the
+// environment's proxy settings are never used).
 //
-// Failure: when no answer at all arrives (no connection, TLS refused, a time limit before the status
-// line) the result is empty bytes and `headers`, `cookies`, `cookiesOut`, `responseHeaders` and
-// `bodyBytes` keep their values. Once an answer has begun, every step runs and the result is whatever
-// body was read (a body beyond DefaultNetLimits().maxBodyBytes is cut there).
+// Failure: a send that fails (no connection, TLS refused, a time limit before the status line) is a
+// failed send: the result is empty bytes, and every later step runs with nothing received: `headers`
+// receives the completed block and `bodyBytes` the text's bytes as after any send, `responseHeaders` the
+// empty text, `cookiesOut` no cookie, and a supplied `cookies` list is merged with none (which drops its
+// spaces and deleted items). Only when the exchange cannot even be set up (out of memory) does every
+// argument keep its value. Once an answer has begun, the result is whatever body was read (a body beyond
+// DefaultNetLimits().maxBodyBytes is cut there).
 
 #include <string_view>
 

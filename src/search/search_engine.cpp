@@ -32,9 +32,15 @@ StartResult SearchEngine::StartSearch(const Text& keyword) {
         ports_.statusBar->SetPaneText(pane, panes[static_cast<std::size_t>(pane)]);
     }
     auto control = std::make_shared<DispatcherControl>();
+    std::shared_ptr<DispatcherControl> previous;
     {
         std::lock_guard guard(stateMutex_);
-        dispatcher_ = control;
+        previous = std::exchange(dispatcher_, control);
+    }
+    // One dispatcher at a time: the window offers the search button only when none runs, and a caller
+    // that starts a run regardless ends the one before first.
+    if (previous) {
+        previous->Stop();
     }
     const bool started =
         StartWorker([self = shared_from_this(), keyword, control] { self->RunDispatcher(keyword, control); });
@@ -42,32 +48,43 @@ StartResult SearchEngine::StartSearch(const Text& keyword) {
 }
 
 void SearchEngine::RunDispatcher(const Text& keyword, const std::shared_ptr<DispatcherControl>& control) {
-    startTick_.store(TickCount());
+    // Every step that touches the engine's run state runs under the control's stop check, so that a
+    // dispatcher stopped at any moment changes nothing of the run that follows it: not the start time, not
+    // the run lock, not the page counter.
     std::shared_ptr<const RunContext> run;
-    if (!control->RunUnlessStopped([&] { run = ResetRun(keyword); })) {
+    int threads = 0;
+    int pages = 0;
+    const bool started = control->RunUnlessStopped([&] {
+        startTick_.store(TickCount());
+        run = ResetRun(keyword);
+        ports_.tabs->ShowTab(MainTab::Magnet);
+        {
+            std::lock_guard guard(stateMutex_);
+            runLock_ = std::make_shared<std::mutex>();
+        }
+        threads = Settings().Number(NumberBox::Threads);
+        pages = Settings().Number(NumberBox::Pages);
+    });
+    if (!started) {
         return;
     }
-    ports_.tabs->ShowTab(MainTab::Magnet);
-    {
-        std::lock_guard guard(stateMutex_);
-        runLock_ = std::make_shared<std::mutex>();
-    }
-    const int threads = Settings().Number(NumberBox::Threads);
-    const int pages = Settings().Number(NumberBox::Pages);
 
     // Pages go out in batches of `threads`, but batches follow each other without a pause, so the batch
     // size does not limit how many page threads run at once: the interval alone paces the requests.
-    while (pageCounter_.load() < pages) {
+    int page = 0;
+    while (page < pages) {
         for (int inBatch = 0; inBatch < threads; ++inBatch) {
-            const int page = pageCounter_.fetch_add(1) + 1;
-            if (page > pages) {
-                break;
-            }
             const bool goOn = control->RunUnlessStopped([&] {
-                StartWorker([self = shared_from_this(), run, page] { self->SearchPage(run, page); });
+                page = pageCounter_.fetch_add(1) + 1;
+                if (page <= pages) {
+                    StartWorker([self = shared_from_this(), run, page] { self->SearchPage(run, page); });
+                }
             });
             if (!goOn) {
                 return;
+            }
+            if (page > pages) {
+                break;
             }
             const int interval = Settings().Number(NumberBox::Interval);  // re-read before every wait
             if (interval > 0 && !control->Wait(interval)) {
@@ -122,8 +139,9 @@ void SearchEngine::EndRun() {
 }
 
 void SearchEngine::RefreshStatusSummary() {
-    // Workers that end together refresh together. Counting and writing in one step keeps an earlier
-    // count from landing after a later one, which would leave the bar short of the lists for good.
+    // Workers refresh as they end, several at once. From reading the counts to writing the panes one
+    // refresh goes at a time, so that the last one written shows the latest counts, never older ones read
+    // before another worker added its rows. The run lock is not taken.
     std::lock_guard guard(statusMutex_);
     const StatusCounts counts{
         magnetList_.RowCount(),          playList_.RowCount(),
@@ -144,7 +162,9 @@ void SearchEngine::SearchPage(const std::shared_ptr<const RunContext>& run, int 
         {CheckBox::Dss, SearchDss},
         {CheckBox::Btbook, SearchBtbook},
     };
-    for (const auto& [box, routine] : kSites) {
+    for (const auto& [box, siteRoutine] : kSites) {
+        // clang before version 16 does not let a lambda capture a structured binding.
+        const PageRoutine routine = siteRoutine;
         if (Settings().IsChecked(box)) {
             StartWorker([self = shared_from_this(), run, routine, page] { routine(*self, *run, page); });
         }

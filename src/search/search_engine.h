@@ -43,7 +43,8 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     static std::shared_ptr<SearchEngine> Create(EnginePorts ports, SiteAddresses addresses);
 
     // The search button. An empty keyword starts nothing: the window then beeps and shows
-    // EmptyKeywordMessage(). A keyword of blanks is not empty and is used as typed.
+    // EmptyKeywordMessage(). A keyword of blanks is not empty and is used as typed. A dispatcher that is
+    // still running is stopped first (the window offers the button only when none runs).
     StartResult StartSearch(const Text& keyword);
     void StopSearch();
     void PauseSearch();
@@ -95,8 +96,7 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     std::atomic<int> filteredLinks_{0};
     std::atomic<int> filteredResources_{0};
 
-    std::mutex statusMutex_;  // one status refresh at a time
-
+    std::mutex statusMutex_;         // one status refresh at a time
     mutable std::mutex stateMutex_;  // guards the three pointers below
     std::shared_ptr<std::mutex> runLock_;
     std::shared_ptr<const RunContext> currentRun_;

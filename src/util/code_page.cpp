@@ -1,6 +1,7 @@
 #include "util/code_page.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
 #include <memory>
@@ -85,12 +86,30 @@ WideText GbkToWide(std::string_view gbk) {
     return wide;
 }
 
+// ICU's standard substitution skips "default ignorable" characters (format controls, variation
+// selectors, tags) instead of substituting them; the platform conversion writes "?" for them like for any
+// other character GBK lacks, and so does this one.
+void SubstituteEveryMissingCharacter(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
+                                     UChar32, UConverterCallbackReason reason, UErrorCode* error) {
+    if (reason > UCNV_IRREGULAR) {
+        return;  // reset, close and clone need nothing
+    }
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteSub(args, 0, error);
+}
+
 Text WideToGbk(std::u16string_view wide) {
     if (wide.empty()) {
         return {};
     }
     ConverterHandle converter = OpenGbkConverter();
     if (!converter) {
+        return {};
+    }
+    UErrorCode callbackError = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter.get(), SubstituteEveryMissingCharacter, nullptr, nullptr, nullptr,
+                          &callbackError);
+    if (U_FAILURE(callbackError)) {
         return {};
     }
     Text gbk(wide.size() * 2 + 1, '\0');  // a unit never needs more than two bytes

@@ -75,13 +75,61 @@ std::size_t GbkCharLength(std::string_view gbk, std::size_t at) {
     return isTrail ? 2 : 1;
 }
 
+// Copies a pattern with every "." outside a character class written as "[^\n]". The matcher knows "\r",
+// "\n" and "\r\n" as line ends, for "^" and "$"; its own "." would then stop at "\r" too, while the
+// dialect's "." takes every character but "\n".
+std::string DotsExceptLineFeed(std::string_view pattern) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    bool inClass = false;
+    auto copyThrough = [&](std::size_t& i, std::string_view end) {
+        const std::size_t found = pattern.find(end, i + 1);
+        const std::size_t stop = found == std::string_view::npos ? pattern.size() : found + end.size();
+        out.append(pattern.substr(i, stop - i));
+        i = stop - 1;
+    };
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const std::string_view rest = pattern.substr(i);
+        if (rest.starts_with("\\Q")) {
+            copyThrough(i, "\\E");  // quoted text
+        } else if (c == '\\') {
+            out.append(pattern.substr(i, 2));
+            ++i;
+        } else if (inClass) {
+            if (rest.starts_with("[:")) {
+                copyThrough(i, ":]");  // a POSIX class such as [:digit:]
+                continue;
+            }
+            inClass = c != ']';
+            out += c;
+        } else if (c == '[') {
+            // "[]" and "[^]" are whole classes in this dialect; otherwise the class runs to its "]".
+            const std::size_t opening = rest.starts_with("[^") ? 2 : 1;
+            out.append(rest.substr(0, opening));
+            i += opening - 1;
+            inClass = !pattern.substr(i + 1).starts_with("]");
+            if (!inClass && i + 1 < pattern.size()) {
+                out += pattern[++i];
+            }
+        } else if (rest.starts_with("(?#")) {
+            copyThrough(i, ")");  // a comment
+        } else if (c == '.') {
+            out.append("[^\\n]");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Options of the JavaScript-style dialect the page patterns are written in (see the header).
 CodeHandle Compile(const std::string& patternUtf8, bool caseSensitive, bool multiLine) {
     CompileContextHandle context(pcre2_compile_context_create(nullptr));
     if (!context) {
         return nullptr;
     }
-    pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+    pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANYCRLF);
     pcre2_set_compile_extra_options(context.get(), PCRE2_EXTRA_BAD_ESCAPE_IS_LITERAL);
     // \C could end a match inside a character, where it has no place in the GBK subject.
     std::uint32_t options = PCRE2_UTF | PCRE2_NEVER_BACKSLASH_C | PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF |
@@ -92,8 +140,9 @@ CodeHandle Compile(const std::string& patternUtf8, bool caseSensitive, bool mult
     options |= multiLine ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    CodeHandle code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(patternUtf8.data()), patternUtf8.size(),
-                                  options, &errorCode, &errorOffset, context.get()));
+    const std::string compiled = DotsExceptLineFeed(patternUtf8);
+    CodeHandle code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(compiled.data()), compiled.size(), options,
+                                  &errorCode, &errorOffset, context.get()));
     if (code) {
         // Without machine code (an unsupported platform, a huge pattern) the interpreter runs the same
         // pattern under the same limits, only slower.
@@ -170,10 +219,17 @@ std::optional<std::vector<Span>> CollectMatches(const pcre2_code* code, std::uin
         if (!global) {
             break;
         }
-        // After an empty match the next attempt starts one character on, so that it is not found again.
+        // After an empty match the next attempt starts one character on, so that it is not found again;
+        // "\r\n" counts as one, or "$" would match once more between its two bytes.
         const std::size_t matchBegin = ovector[0];
         const std::size_t matchEnd = ovector[1];
-        start = matchEnd > matchBegin ? matchEnd : matchEnd + Utf8CharLength(subject, matchEnd);
+        if (matchEnd > matchBegin) {
+            start = matchEnd;
+        } else if (subject.substr(matchEnd).starts_with("\r\n")) {
+            start = matchEnd + 2;
+        } else {
+            start = matchEnd + Utf8CharLength(subject, matchEnd);
+        }
     }
     return spans;
 }

@@ -1,5 +1,6 @@
 #include "util/text_markers.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
@@ -9,23 +10,92 @@
 namespace fw {
 namespace {
 
-// Whether walking `marker` character by character ends exactly at its end, i.e. it does not stop on the
-// first byte of a two-byte character whose second byte would lie beyond it.
-bool EndsOnCharacterStart(std::string_view marker) {
-    std::size_t index = 0;
-    while (index < marker.size()) {
-        index += static_cast<unsigned char>(marker[index]) >= 0x80 ? 2 : 1;
-    }
-    return index == marker.size();
-}
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 std::size_t ToIndex(int position) {
     return static_cast<std::size_t>(position) - 1;
 }
 
+bool IsLowByte(std::string_view text, std::size_t index) {
+    return static_cast<unsigned char>(text[index]) < 0x80;
+}
+
 // Overlapping items can make the list far larger than the page; a crafted page must not exhaust memory.
 // Each item counts its bytes plus the bookkeeping of one list entry.
 constexpr std::size_t kMaxExtractedBytes = 64u * 1024u * 1024u;
+
+// Finds the right marker for one left marker after another: the first occurrence on the character walk
+// that starts just after the left marker, for starts that only grow. Searching afresh from every start
+// would make a page of many left markers before one far right marker quadratic, so results are kept
+// for as long as they stay true.
+//
+// Walks from two starts agree on every position beyond the first byte below 0x80 at or after the later
+// start (that byte either is a character or ends one in both walks). Up to that byte the walk from a start
+// steps through bytes of 0x80 and above two at a time, so there only positions of the start's parity can
+// be character starts. So: one cached search per parity covers such a run of high bytes, and one cached
+// search covers everything after it, whatever the start within the run. Each search starts beyond what
+// an earlier one of its kind found, which keeps the whole cut linear in the page.
+class RightMarkerSearch {
+  public:
+    RightMarkerSearch(std::string_view text, std::string_view right, bool ignoreCase)
+        : text_(text), right_(right), ignoreCase_(ignoreCase) {}
+
+    // The 0-based position of the first right marker on the walk from `from` (0-based), or kNone.
+    // `from` must not be smaller than in the call before.
+    std::size_t FirstFrom(std::size_t from) {
+        if (from >= text_.size()) {
+            return kNone;
+        }
+        MoveRunTo(from);
+        const std::size_t parity = from % 2;
+        if (!inRunKnown_[parity] || (inRun_[parity] != kNone && inRun_[parity] < from)) {
+            // Only occurrences that begin in the run, the low byte at its end included, are found here.
+            const std::string_view upToRunEnd = text_.substr(0, runEnd_ + right_.size());
+            inRun_[parity] = Search(upToRunEnd, from);
+            inRunKnown_[parity] = true;
+        }
+        if (inRun_[parity] != kNone) {
+            return inRun_[parity];
+        }
+        if (runEnd_ >= text_.size()) {
+            return kNone;
+        }
+        if (!afterRunKnown_ || (afterRun_ != kNone && afterRun_ <= runEnd_)) {
+            afterRun_ = Search(text_, runEnd_ + 1);
+            afterRunKnown_ = true;
+        }
+        return afterRun_;
+    }
+
+  private:
+    // runEnd_ becomes the first byte below 0x80 at or after `from` (the text's length when there is none).
+    void MoveRunTo(std::size_t from) {
+        if (runKnown_ && from <= runEnd_) {
+            return;  // every byte from the earlier start up to runEnd_ is 0x80 or above
+        }
+        runEnd_ = from;
+        while (runEnd_ < text_.size() && !IsLowByte(text_, runEnd_)) {
+            ++runEnd_;
+        }
+        runKnown_ = true;
+        inRunKnown_[0] = inRunKnown_[1] = false;
+    }
+
+    std::size_t Search(std::string_view text, std::size_t from) const {
+        const int found = FindText(text, right_, static_cast<int>(from) + 1, ignoreCase_);
+        return found == -1 ? kNone : ToIndex(found);
+    }
+
+    std::string_view text_;
+    std::string_view right_;
+    bool ignoreCase_;
+    bool runKnown_ = false;
+    std::size_t runEnd_ = 0;
+    std::array<bool, 2> inRunKnown_{};
+    std::array<std::size_t, 2> inRun_{};
+    bool afterRunKnown_ = false;
+    std::size_t afterRun_ = kNone;
+};
 
 }  // namespace
 
@@ -36,15 +106,10 @@ int ExtractAllBetween(std::string_view text, std::string_view left, std::string_
     if (left.empty() || right.empty()) {
         return 0;
     }
-    // Items may overlap, so a page crafted with thousands of left markers before one right marker would
-    // make every search for the right marker run to that same place. The right marker found for the
-    // previous item is still the first one after the next left marker when it lies beyond it and the
-    // search resumes on the same character walk (always, unless the left marker ends in half a character).
-    const bool rightStaysValid = EndsOnCharacterStart(left);
+    RightMarkerSearch rightMarker(text, right, ignoreCase);
     const std::size_t fixedLength =
         prefix.size() + suffix.size() + (withLeft ? left.size() : 0) + (withRight ? right.size() : 0);
     std::size_t listBytes = 0;
-    int rightPos = -1;
     int searchFrom = start;
     for (;;) {
         const int leftPos = FindText(text, left, searchFrom, ignoreCase);
@@ -52,14 +117,12 @@ int ExtractAllBetween(std::string_view text, std::string_view left, std::string_
             break;
         }
         searchFrom = leftPos + static_cast<int>(left.size());
-        if (!(rightStaysValid && rightPos >= searchFrom)) {
-            rightPos = FindText(text, right, searchFrom, ignoreCase);
-        }
-        if (rightPos == -1) {
+        const std::size_t betweenStart = ToIndex(searchFrom);
+        const std::size_t rightIndex = rightMarker.FirstFrom(betweenStart);
+        if (rightIndex == kNone) {
             break;
         }
-        const std::string_view between =
-            text.substr(ToIndex(searchFrom), ToIndex(rightPos) - ToIndex(searchFrom));
+        const std::string_view between = text.substr(betweenStart, rightIndex - betweenStart);
         const std::size_t itemLength = fixedLength + between.size();
         if (maxLength != 0 && !(maxLength > 0 && itemLength < static_cast<std::size_t>(maxLength))) {
             continue;

@@ -48,7 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
         CorrectionCase{NumberBox::Threads, "12abc", "12abc"},
         CorrectionCase{NumberBox::Threads, "99999999999999999999", "20"},
         CorrectionCase{NumberBox::Pages, "101", "100"}, CorrectionCase{NumberBox::Pages, "", "1"},
-        CorrectionCase{NumberBox::Pages, "x", "1"}, CorrectionCase{NumberBox::Pages, "100", "100"}));
+        CorrectionCase{NumberBox::Pages, "x", "1"}, CorrectionCase{NumberBox::Pages, "100", "100"},
+        // A fraction is not part of the number the box is read as.
+        CorrectionCase{NumberBox::Threads, "20.5", "20.5"}, CorrectionCase{NumberBox::Threads, "0.5", "1"},
+        CorrectionCase{NumberBox::Interval, "3000.9", "3000.9"},
+        CorrectionCase{NumberBox::Interval, "99.9", "100"},
+        CorrectionCase{NumberBox::Pages, "100.5", "100.5"}));
+
+TEST(LeadingInteger, ReadsSignAndDigitsButNoFraction) {
+    EXPECT_EQ(LeadingInteger("  42.9abc"), 42);
+    EXPECT_EQ(LeadingInteger("-3.5"), -3);
+    EXPECT_EQ(LeadingInteger(".5"), 0);
+    EXPECT_EQ(LeadingInteger(Utf8ToGbk("２0．5")), 20);
+    EXPECT_GT(LeadingInteger("99999999999999999999"), 9e19);
+}
 
 TEST(LeadingNumber, ReadsSignDigitsAndFraction) {
     EXPECT_EQ(LeadingNumber("  42abc"), 42);
@@ -133,6 +146,14 @@ TEST_F(SettingsStoreFileTest, ChangesAreWrittenAtOnceAsTheirCorrectedNumbers) {
     EXPECT_EQ(reloaded.Number(NumberBox::Threads), 12);
     EXPECT_TRUE(reloaded.IsChecked(CheckBox::KeepNewestInView));
     EXPECT_FALSE(reloaded.IsChecked(CheckBox::Btrabbit));
+}
+
+TEST_F(SettingsStoreFileTest, AFractionStaysAsTypedAndIsWrittenAsItsWholeNumber) {
+    SettingsStore store(file);
+    store.LoadSettings();
+    EXPECT_EQ(store.SetBoxText(NumberBox::Threads, "20.5"), "20.5");
+    EXPECT_EQ(Stored(NumberBox::Threads), "20");
+    EXPECT_EQ(store.Number(NumberBox::Threads), 20);
 }
 
 TEST_F(SettingsStoreFileTest, AStoreThatDoesNotPersistNeverWrites) {

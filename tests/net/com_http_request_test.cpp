@@ -129,6 +129,21 @@ TEST(ComHttpRequestTest, CompletesTheHeaderBlockAndSendsABodyWithAnyVerb) {
     }
 }
 
+// A body on a HEAD request has no meaning, and a server that does not read one would take its bytes for
+// the next request on the connection; HEAD stays without a body.
+TEST(ComHttpRequestTest, HeadNeverCarriesABody) {
+    LoopbackServer site([](const RecordedRequest&, Responder& reply) {
+        reply.Send(200, "OK", {{"Content-Length", "6"}}, "");
+    });
+    int status = 0;
+    EXPECT_EQ(ComHttpRequest(site.Url("/"), 2, "x=1", nullptr, nullptr, nullptr, nullptr, &status), "");
+    EXPECT_EQ(status, 200);
+    const RecordedRequest request = OnlyRequest(site);
+    EXPECT_EQ(request.method, "HEAD");
+    EXPECT_EQ(request.body, "");
+    EXPECT_FALSE(request.HasHeader("Content-Length"));
+}
+
 TEST(ComHttpRequestTest, ReportsTheStatusAndTheResponseHeaders) {
     LoopbackServer site([](const RecordedRequest&, Responder& reply) {
         reply.SendRaw(
@@ -248,6 +263,12 @@ test::CertificateOptions NotYetValidOptions() {
     options.notBefore = std::chrono::hours(24 * 365);
     options.notAfter = std::chrono::hours(24 * 365 * 2);
     return options;
+}
+
+// The faults below are tolerated through an option of the TLS library; a library that refused it would
+// make the routine fail every exchange, and this test says so first.
+TEST(ComHttpRequestTest, TheTlsLibraryLetsTheCertificateFaultsBeTolerated) {
+    EXPECT_TRUE(CertificateFaultsTolerable());
 }
 
 TEST(ComHttpRequestTest, ReadsServersWithTheToleratedCertificateFaults) {

@@ -310,6 +310,34 @@ TEST(InetRequestTest, HandsBackTheRawResponseHeaderBlock) {
         "HTTP/1.1 404 Not Found\r\nSet-Cookie: a=1; path=/\r\nX-One:  spaced \r\nContent-Length: 4\r\n\r\n");
 }
 
+// Header lines that end in a bare LF still give their cookies, and the block is handed on with CR LF.
+TEST(InetRequestTest, AHeaderBlockWithBareLineFeedsIsHandedOnWithCrLf) {
+    LoopbackServer site([](const RecordedRequest&, Responder& reply) {
+        reply.SendRaw("HTTP/1.1 200 OK\nSet-Cookie: a=1; path=/\nSet-Cookie: b=2\r\nContent-Length: 2\n\nok");
+    });
+    Text cookies = "c=3";
+    Text cookiesOut;
+    Text responseHeaders;
+    EXPECT_EQ(InetRequest(site.Url("/"), 0, {}, &cookies, &cookiesOut, nullptr, &responseHeaders), "ok");
+    EXPECT_EQ(responseHeaders,
+              "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\nContent-Length: 2\r\n\r\n");
+    EXPECT_EQ(cookiesOut, "a=1; b=2; c=3");
+    EXPECT_EQ(cookies, "a=1; b=2; c=3");
+}
+
+// A body on a HEAD request has no meaning, and a server that does not read one would take its bytes for
+// the next request on the connection; HEAD stays without a body.
+TEST(InetRequestTest, HeadNeverCarriesABody) {
+    LoopbackServer site = AnsweringSite("");
+    Bytes bodyBytes;
+    InetRequest(site.Url("/"), 2, "x=1", nullptr, nullptr, nullptr, nullptr, false, &bodyBytes);
+    const RecordedRequest request = OnlyRequest(site);
+    EXPECT_EQ(request.method, "HEAD");
+    EXPECT_EQ(request.body, "");
+    EXPECT_FALSE(request.HasHeader("Content-Length"));
+    EXPECT_EQ(bodyBytes, "");
+}
+
 TEST(InetRequestTest, BodyBytesArePreferredAndReceiveTheTextBody) {
     LoopbackServer site = AnsweringSite();
     Bytes bodyBytes = std::string("b\0y", 3);
@@ -349,21 +377,25 @@ TEST(InetRequestTest, GoesThroughAProxyInAbsoluteForm) {
                   "q=1");
 }
 
-TEST(InetRequestTest, AnUnreachableSiteChangesNothing) {
+// A send that fails still completes the header block and runs the cookie steps, with nothing received.
+TEST(InetRequestTest, AFailedSendStillHandsBackTheCompletedHeaderBlock) {
     test::RefusingPort refusing;
+    const std::string url = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/";
     Text cookies = "a=1 ; b=deleted";
     Text cookiesOut = "before";
     Text headers = "X-Mine: 1";
     Text responseHeaders = "old block";
     Bytes bodyBytes;
-    const Bytes body = InetRequest("http://127.0.0.1:" + std::to_string(refusing.port()) + "/", 1, "x=1",
-                                   &cookies, &cookiesOut, &headers, &responseHeaders, false, &bodyBytes);
+    const Bytes body =
+        InetRequest(url, 1, "x=1", &cookies, &cookiesOut, &headers, &responseHeaders, false, &bodyBytes);
     EXPECT_EQ(body, "");
-    EXPECT_EQ(cookies, "a=1 ; b=deleted");
-    EXPECT_EQ(cookiesOut, "before");
-    EXPECT_EQ(headers, "X-Mine: 1");
-    EXPECT_EQ(responseHeaders, "old block");
-    EXPECT_EQ(bodyBytes, "");
+    EXPECT_EQ(headers, "X-Mine: 1\r\nAccept: */*\r\nReferer: " + url +
+                           "\r\nAccept-Language: zh-cn\r\nContent-Type: application/x-www-form-urlencoded"
+                           "\r\nCookie: a=1 ; b=deleted");
+    EXPECT_EQ(bodyBytes, "x=1");
+    EXPECT_EQ(responseHeaders, "");
+    EXPECT_EQ(cookiesOut, "a=1");
+    EXPECT_EQ(cookies, "a=1");
 }
 
 TEST(InetRequestTest, RefusesAnUntrustedCertificate) {
@@ -391,7 +423,9 @@ TEST(InetRequestTest, TheLimitsEndStallingAndEndlessAnswers) {
 
     Text headers = "X-Kept: 1";
     EXPECT_EQ(InetRequest(silent.Url("/"), 0, {}, nullptr, nullptr, &headers), "");
-    EXPECT_EQ(headers, "X-Kept: 1");
+    // A site that never answers is a failed send: the completed block comes back all the same.
+    EXPECT_EQ(headers,
+              "X-Kept: 1\r\nAccept: */*\r\nReferer: " + silent.Url("/") + "\r\nAccept-Language: zh-cn");
 
     // What was read before the site fell silent is the result, as with any failed read.
     Text cookiesOut;

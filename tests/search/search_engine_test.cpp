@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "support/engine_harness.h"
@@ -343,6 +345,180 @@ TEST(Dispatcher, LateRowsOfAnEarlierRunLandInTheNewRunsListUnderItsOwnLock) {
     oldLock->unlock();
     EXPECT_TRUE(harness.engine->CurrentRunLock()->try_lock());
     harness.engine->CurrentRunLock()->unlock();
+}
+
+// Holds the first dispatcher in its first step after the reset (showing the tab) until released, or for at
+// most a second.
+class GatedTabs final : public TabSwitcher {
+  public:
+    void ShowTab(MainTab) override {
+        std::unique_lock lock(mutex_);
+        if (held_) {
+            return;
+        }
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, 1s, [this] { return released_; });
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void Release() {
+        std::lock_guard guard(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// When the thread count is first read while the second run is the current one (by its dispatcher, its
+// run lock made), notes that lock, lets the first dispatcher go on and waits until it has ended, so that
+// whatever it still does happens then. The first run waits long between pages, so that a page it may hand
+// out before the stop reaches it is its last.
+class SecondRunHook final : public SettingsView {
+  public:
+    SecondRunHook(std::shared_ptr<test::FakeSettings> settings, std::shared_ptr<GatedTabs> tabs,
+                  Text secondKeyword)
+        : settings_(std::move(settings)), tabs_(std::move(tabs)), secondKeyword_(std::move(secondKeyword)) {}
+
+    int Number(NumberBox box) const override {
+        const std::shared_ptr<SearchEngine> engine = engine_.lock();
+        const bool secondRun = engine && engine->CurrentRun()->keyword == secondKeyword_;
+        if (box == NumberBox::Threads && secondRun && !hooked_.exchange(true)) {
+            {
+                std::lock_guard guard(mutex_);
+                secondRunLock_ = engine->CurrentRunLock();
+            }
+            tabs_->Release();
+            // Only this dispatcher is left once the first one has ended.
+            const auto giveUp = Clock::now() + 10s;
+            while (engine->Workers().Live() > 1 && Clock::now() < giveUp) {
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+        if (box == NumberBox::Interval && !secondRun) {
+            return 10'000;
+        }
+        return settings_->Number(box);
+    }
+    bool IsChecked(CheckBox box) const override { return settings_->IsChecked(box); }
+
+    void SetEngine(const std::shared_ptr<SearchEngine>& engine) { engine_ = engine; }
+    std::shared_ptr<std::mutex> SecondRunLock() const {
+        std::lock_guard guard(mutex_);
+        return secondRunLock_;
+    }
+
+  private:
+    std::shared_ptr<test::FakeSettings> settings_;
+    std::shared_ptr<GatedTabs> tabs_;
+    const Text secondKeyword_;
+    std::weak_ptr<SearchEngine> engine_;
+    mutable std::atomic<bool> hooked_{false};
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<std::mutex> secondRunLock_;
+};
+
+// A run stopped right after its reset must not touch the run that follows: not replace its run lock, not
+// take one of its page numbers.
+TEST(Dispatcher, ADispatcherStoppedAfterItsResetLeavesTheNextRunAlone) {
+    FixtureOptions options;
+    options.resultsPerPage = 2;
+    FixtureSites sites(options);
+    auto settings = std::make_shared<test::FakeSettings>();
+    settings->UncheckAllSites();
+    settings->SetChecked(CheckBox::Btrabbit, true);
+    settings->SetChecked(CheckBox::ExactMatch, false);
+    settings->SetNumber(NumberBox::Pages, 3);
+    settings->SetNumber(NumberBox::Interval, 0);
+    auto tabs = std::make_shared<GatedTabs>();
+    auto hook = std::make_shared<SecondRunHook>(settings, tabs, "new");
+    const auto engine = SearchEngine::Create(
+        EnginePorts{hook, std::make_shared<MemoryStatusBar>(), std::make_shared<MemoryRunButtons>(), tabs},
+        test::FixtureAddresses(sites));
+    hook->SetEngine(engine);
+
+    ASSERT_EQ(engine->StartSearch("old"), StartResult::Started);
+    tabs->WaitUntilHeld();
+    engine->StopSearch();
+    ASSERT_EQ(engine->StartSearch("new"), StartResult::Started);
+    ASSERT_TRUE(engine->Workers().WaitUntilIdleFor(60s));
+
+    ASSERT_NE(hook->SecondRunLock(), nullptr);
+    EXPECT_TRUE(engine->CurrentRunLock() == hook->SecondRunLock()) << "the second run's lock was replaced";
+    std::multiset<std::string> pagesOfNew;
+    for (const test::RecordedRequest& request : sites.Requests(FixtureSite::Btrabbit)) {
+        if (request.target.find("%6E%65%77") != std::string::npos) {  // "new"
+            pagesOfNew.insert(request.target.substr(request.target.rfind('/')));
+        }
+    }
+    EXPECT_EQ(pagesOfNew,
+              (std::multiset<std::string>{"/default-1.html", "/default-2.html", "/default-3.html"}));
+    // Rows of the first run's page, if it handed one out before the stop reached it, land in the list too;
+    // the numbers still run without gaps or repeats.
+    const auto rows = engine->MagnetList().Rows();
+    int rowsOfNew = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+        rowsOfNew += rows[i][1].find("new") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(rowsOfNew, 6);
+}
+
+// Holds the first refresh in its first pane write until another refresh has written that pane, or for at
+// most half a second.
+class HeldStatusBar final : public StatusBar {
+  public:
+    void SetPaneText(int pane, const Text& text) override {
+        std::unique_lock lock(mutex_);
+        if (pane == 0) {
+            ++paneZeroWrites_;
+            changed_.notify_all();
+            if (!held_) {
+                held_ = true;
+                changed_.wait_for(lock, 500ms, [this] { return paneZeroWrites_ > 1; });
+            }
+        }
+        panes_[static_cast<std::size_t>(pane)] = text;
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    Text Pane(int pane) const {
+        std::lock_guard guard(mutex_);
+        return panes_[static_cast<std::size_t>(pane)];
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    int paneZeroWrites_ = 0;
+    std::array<Text, kStatusPaneCount> panes_;
+};
+
+// Two workers refresh the status bar as they end; whichever writes last must show the latest counts, not
+// those it read before the other one added its rows.
+TEST(StatusSummary, TheLastRefreshShowsTheLatestCounts) {
+    auto statusBar = std::make_shared<HeldStatusBar>();
+    const auto engine = SearchEngine::Create(
+        EnginePorts{std::make_shared<test::FakeSettings>(), statusBar, std::make_shared<MemoryRunButtons>(),
+                    std::make_shared<MemoryTabSwitcher>()},
+        SiteAddresses{});
+    engine->MagnetList().AppendRow(std::vector<Text>{"1", "a", "magnet:a"});
+    std::thread earlier([&] { engine->RefreshStatusSummary(); });
+    statusBar->WaitUntilHeld();
+    engine->MagnetList().AppendRow(std::vector<Text>{"2", "b", "magnet:b"});
+    engine->RefreshStatusSummary();
+    earlier.join();
+    EXPECT_EQ(GbkToUtf8(statusBar->Pane(0)), " 磁力链接： 2  条");
 }
 
 }  // namespace

@@ -35,6 +35,26 @@ TEST(CodePage, CharactersGbkLacksBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToGbk("\xE3\x83\xBB"), "?");            // katakana middle dot
 }
 
+// Format and variation characters that GBK lacks are substitutes like any other, never dropped.
+TEST(CodePage, DefaultIgnorableCharactersGbkLacksBecomeQuestionMarksToo) {
+    const struct {
+        const char* what;
+        const char* utf8;
+    } kIgnorables[] = {
+        {"byte-order mark U+FEFF", "\xEF\xBB\xBF"},
+        {"zero-width space U+200B", "\xE2\x80\x8B"},
+        {"soft hyphen U+00AD", "\xC2\xAD"},
+        {"word joiner U+2060", "\xE2\x81\xA0"},
+        {"variation selector U+FE00", "\xEF\xB8\x80"},
+        {"tag letter U+E0041", "\xF3\xA0\x81\x81"},
+    };
+    for (const auto& c : kIgnorables) {
+        EXPECT_EQ(Utf8ToGbk(std::string("a") + c.utf8 + "b"), "a?b") << c.what;
+        EXPECT_EQ(Utf8ToGbk(c.utf8), "?") << c.what;
+        EXPECT_EQ(WideToText(TextToWide(std::string(c.utf8) + c.utf8), kCodePageGbk), "??") << c.what;
+    }
+}
+
 TEST(CodePage, InvalidUtf8BecomesSubstitutesWithoutLosingTheRest) {
     EXPECT_EQ(Utf8ToGbk("a\xFF"
                         "b"),

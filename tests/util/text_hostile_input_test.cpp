@@ -144,6 +144,39 @@ TEST_F(HostileInputTest, ExtractionAgreesWithTheCharacterWalk) {
     }
 }
 
+// Every option, and left markers that often end in the first byte of a two-byte character, so that
+// consecutive items start their walks on different character boundaries.
+TEST_F(HostileInputTest, ExtractionWithOptionsAgreesWithTheCharacterWalk) {
+    const std::vector<int> maxLengths = {0, 0, -1, 1, 2, 3, 5, 8, 20};
+    for (int round = 0; round < 20'000; ++round) {
+        const ExactBuffer buffer(RandomMarkupText(Between(0, 60)));
+        const std::string_view text = buffer.View();
+        Text left = RandomNeedle(text);
+        if (Between(0, 1) == 0) {
+            static constexpr unsigned char kLeadBytes[] = {0x81, 0xA1, 0xB0};
+            left.push_back(static_cast<char>(kLeadBytes[Between(0, 2)]));
+        }
+        const Text right = RandomNeedle(text);
+        const Text prefix = RandomMarkupText(Between(0, 2));
+        const Text suffix = RandomMarkupText(Between(0, 2));
+        const int maxLength = maxLengths[Between(0, maxLengths.size() - 1)];
+        const int start = RandomStart(text.size());
+        const bool ignoreCase = Between(0, 1) == 1;
+        const bool withLeft = Between(0, 1) == 1;
+        const bool withRight = Between(0, 1) == 1;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " start " << start << " maxLength "
+                                          << maxLength << " ignoreCase " << ignoreCase);
+
+        const TextList expected = reference::ExtractAllBetweenWithOptions(
+            text, left, right, ignoreCase, maxLength, prefix, suffix, withLeft, withRight, start);
+        TextList list = {"stale"};
+        ASSERT_EQ(ExtractAllBetween(text, left, right, list, ignoreCase, maxLength, prefix, suffix, withLeft,
+                                    withRight, start),
+                  static_cast<int>(expected.size()));
+        ASSERT_EQ(list, expected);
+    }
+}
+
 TEST_F(HostileInputTest, SplitPiecesJoinBackToTheText) {
     for (int round = 0; round < 20'000; ++round) {
         const ExactBuffer buffer(RandomMarkupText(Between(0, 40)));

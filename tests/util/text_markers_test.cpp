@@ -198,6 +198,26 @@ TEST(TextMarkersTest, ExtractAllBetweenManyLeftMarkersBeforeOneRightStaysLinear)
     EXPECT_EQ(list, (TextList{"<b><b><b>", "<b><b>", "<b>", ""}));
 }
 
+TEST(TextMarkersTest, ExtractAllBetweenLeftMarkerEndingInHalfACharacterStaysLinear) {
+    // The left marker ends in the first byte of a two-byte character, so each item's walk starts on that
+    // character's second byte, a walk of its own. All items run to the one right marker at the end, and
+    // the length limit drops all but the last two. A search for the right marker per item would take
+    // minutes on this page.
+    constexpr int kLeftMarkers = 1'000'000;
+    Text page;
+    page.reserve(3 * kLeftMarkers + 3);
+    for (int i = 0; i < kLeftMarkers; ++i) {
+        page += "a\xB0x";
+    }
+    page += "END";
+    TextList list;
+    EXPECT_EQ(ExtractAllBetween(page, "a\xB0", "END", list, false, 5), 2);
+    EXPECT_EQ(list, (TextList{"xa\xB0x", "x"}));
+    // Without the limit the list stops growing at its size cap, long before the page is through.
+    EXPECT_GT(ExtractAllBetween(page, "a\xB0", "END", list), 0);
+    EXPECT_LT(list.size(), static_cast<std::size_t>(kLeftMarkers));
+}
+
 TEST(TextMarkersTest, ExtractAllBetweenStopsBeforeOverlappingItemsExhaustMemory) {
     // Without a limit this page would give items of 3 * 40'000 * 40'000 / 2 bytes, some 2.4 GB.
     constexpr std::size_t kLeftMarkers = 40'000;

@@ -106,4 +106,20 @@ inline TextList ExtractAllBetween(std::string_view text, std::string_view left, 
     return items;
 }
 
+// Items between the markers with every option, built from the default cut.
+inline TextList ExtractAllBetweenWithOptions(std::string_view text, std::string_view left,
+                                             std::string_view right, bool ignoreCase, int maxLength,
+                                             std::string_view prefix, std::string_view suffix, bool withLeft,
+                                             bool withRight, int start) {
+    TextList items;
+    for (const Text& between : ExtractAllBetween(text, left, right, ignoreCase, start)) {
+        Text item = (withLeft ? Text(left) : Text()) + Text(prefix) + between + Text(suffix) +
+                    (withRight ? Text(right) : Text());
+        if (maxLength == 0 || (maxLength > 0 && item.size() < static_cast<std::size_t>(maxLength))) {
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
 }  // namespace fw::reference
