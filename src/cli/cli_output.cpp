@@ -58,7 +58,7 @@ std::string EscapeField(std::string_view gbk) {
     return escaped;
 }
 
-std::string SearchLines(const Rows& magnetRows, const Rows& playRows,
+std::string SearchLines(const Rows& magnetRows, const Rows& playRows, const std::vector<SiteReport>& sites,
                         const std::array<Text, kStatusPaneCount>& panes) {
     std::string out;
     for (const auto& row : magnetRows) {
@@ -67,11 +67,16 @@ std::string SearchLines(const Rows& magnetRows, const Rows& playRows,
     for (const auto& row : playRows) {
         out += Line('P', row);
     }
+    for (const SiteReport& site : sites) {
+        out += Line('R', {ReportSiteLabel(site.site), std::to_string(site.asked), std::to_string(site.answered),
+                          std::to_string(site.rows), std::to_string(site.firstEmptyPage),
+                          FailureWords(site.failure, site.failureStatus)});
+    }
     out += Line('S', std::vector<Text>(panes.begin(), panes.end()));
     return out;
 }
 
-std::string SearchJson(const Rows& magnetRows, const Rows& playRows,
+std::string SearchJson(const Rows& magnetRows, const Rows& playRows, const std::vector<SiteReport>& sites,
                        const std::array<Text, kStatusPaneCount>& panes) {
     using nlohmann::ordered_json;
     ordered_json magnet = ordered_json::array();
@@ -92,11 +97,21 @@ std::string SearchJson(const Rows& magnetRows, const Rows& playRows,
                         {"site", GbkToUtf8(Cell(row, 3))},
                         {"address", GbkToUtf8(Cell(row, 4))}});
     }
+    ordered_json siteReports = ordered_json::array();
+    for (const SiteReport& site : sites) {
+        siteReports.push_back({{"site", GbkToUtf8(ReportSiteLabel(site.site))},
+                               {"asked", site.asked},
+                               {"answered", site.answered},
+                               {"rows", site.rows},
+                               {"emptyPage", site.firstEmptyPage},
+                               {"failure", GbkToUtf8(FailureWords(site.failure, site.failureStatus))}});
+    }
     ordered_json status = ordered_json::array();
     for (const Text& pane : panes) {
         status.push_back(GbkToUtf8(pane));
     }
-    const ordered_json document = {{"magnet", magnet}, {"play", play}, {"status", status}};
+    const ordered_json document = {
+        {"magnet", magnet}, {"play", play}, {"sites", siteReports}, {"status", status}};
     return document.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 

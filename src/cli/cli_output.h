@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/run_ports.h"
+#include "search/site_report.h"
 #include "util/types.h"
 
 namespace fw::cli {
@@ -17,11 +18,12 @@ using Rows = std::vector<std::vector<Text>>;
 // A GBK field as UTF-8 with "\\", TAB, CR and LF written as \\, \t, \r and \n.
 std::string EscapeField(std::string_view gbk);
 
-// "M" lines for the magnet rows, "P" lines for the play rows, then the "S" line of the five panes.
-std::string SearchLines(const Rows& magnetRows, const Rows& playRows,
+// "M" lines for the magnet rows, "P" lines for the play rows, "R" lines for the sites the run used, then
+// the "S" line of the five panes.
+std::string SearchLines(const Rows& magnetRows, const Rows& playRows, const std::vector<SiteReport>& sites,
                         const std::array<Text, kStatusPaneCount>& panes);
 
-std::string SearchJson(const Rows& magnetRows, const Rows& playRows,
+std::string SearchJson(const Rows& magnetRows, const Rows& playRows, const std::vector<SiteReport>& sites,
                        const std::array<Text, kStatusPaneCount>& panes);
 
 }  // namespace fw::cli

@@ -86,9 +86,10 @@ int RunSearchCommand(const CliOptions& options) {
 
     const auto magnetRows = engine->MagnetList().Rows();
     const auto playRows = engine->PlayList().Rows();
+    const auto sites = engine->CurrentRun()->reports.Reports();
     const auto panes = statusBar->Panes();
-    std::cout << (options.json ? SearchJson(magnetRows, playRows, panes)
-                               : SearchLines(magnetRows, playRows, panes));
+    std::cout << (options.json ? SearchJson(magnetRows, playRows, sites, panes)
+                               : SearchLines(magnetRows, playRows, sites, panes));
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

@@ -94,7 +94,10 @@ const char* VerbName(int method) {
 
 Bytes InetRequest(std::string_view url, int method, std::string_view bodyText, Text* cookies,
                   Text* cookiesOut, Text* headers, Text* responseHeaders, bool noRedirect, Bytes* bodyBytes,
-                  std::string_view proxy, bool mergeCookies) {
+                  std::string_view proxy, bool mergeCookies, TransferOutcome* outcome) {
+    if (outcome != nullptr) {
+        *outcome = {TransferOutcome::Failure::Unreachable, 0};
+    }
     if (method < 0 || method > 7) {
         method = 0;
     }
@@ -149,7 +152,10 @@ Bytes InetRequest(std::string_view url, int method, std::string_view bodyText, T
     }
     ApplyVerbAndBody(handle, verb, body, sendsBody);
 
-    curl_easy_perform(handle);
+    const CURLcode code = curl_easy_perform(handle);
+    if (outcome != nullptr) {
+        *outcome = OutcomeOf(code, handle, capture.bodyCut);
+    }
     easy.reset();
 
     // A send that failed (nothing answered) still runs the steps after it, with nothing received.

@@ -56,6 +56,7 @@
 
 #include <string_view>
 
+#include "net/transfer_outcome.h"
 #include "util/types.h"
 
 namespace fw {
@@ -64,9 +65,11 @@ namespace fw {
 // counts as GET.
 const char* VerbName(int method);
 
+// `outcome`, when supplied, says how the exchange went (for the search's per-site report); it is the
+// program's own addition after the routine's eleven parameters.
 Bytes InetRequest(std::string_view url, int method = 0, std::string_view bodyText = {},
                   Text* cookies = nullptr, Text* cookiesOut = nullptr, Text* headers = nullptr,
                   Text* responseHeaders = nullptr, bool noRedirect = false, Bytes* bodyBytes = nullptr,
-                  std::string_view proxy = {}, bool mergeCookies = true);
+                  std::string_view proxy = {}, bool mergeCookies = true, TransferOutcome* outcome = nullptr);
 
 }  // namespace fw

@@ -15,6 +15,12 @@ constexpr const char* kReaderAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Windows
 }  // namespace
 
 Bytes ReadUrl(std::string_view address) {
+    TransferOutcome ignored;
+    return ReadUrl(address, ignored);
+}
+
+Bytes ReadUrl(std::string_view address, TransferOutcome& outcome) {
+    outcome = {TransferOutcome::Failure::Unreachable, 0};
     CurlEasy easy = NewCurlEasy();
     CurlSlist headers;
     if (!easy || !AppendHeader(headers, "Accept: */*")) {
@@ -37,7 +43,9 @@ Bytes ReadUrl(std::string_view address) {
     // plain http); each hop is one more GET of the same form.
     ApplyRedirects(handle, /*follow=*/true, IsHttpsUrl(url));
 
-    if (!TransferDone(curl_easy_perform(handle), capture)) {
+    const CURLcode code = curl_easy_perform(handle);
+    outcome = OutcomeOf(code, handle, capture.bodyCut);
+    if (!TransferDone(code, capture)) {
         return {};
     }
     return std::move(capture.body);
@@ -45,6 +53,10 @@ Bytes ReadUrl(std::string_view address) {
 
 Text ReadPageText(std::string_view address) {
     return Utf8ToGbk(ReadUrl(address));
+}
+
+Text ReadPageText(std::string_view address, TransferOutcome& outcome) {
+    return Utf8ToGbk(ReadUrl(address, outcome));
 }
 
 }  // namespace fw

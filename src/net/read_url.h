@@ -25,14 +25,18 @@
 
 #include <string_view>
 
+#include "net/transfer_outcome.h"
 #include "util/types.h"
 
 namespace fw {
 
 Bytes ReadUrl(std::string_view address);
+// The same read, also telling how it went.
+Bytes ReadUrl(std::string_view address, TransferOutcome& outcome);
 
 // The page at `address` as a GBK text: its bytes read as UTF-8, as every site serves, up to the first zero
 // byte.
 Text ReadPageText(std::string_view address);
+Text ReadPageText(std::string_view address, TransferOutcome& outcome);
 
 }  // namespace fw

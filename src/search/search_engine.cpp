@@ -21,7 +21,7 @@ SearchEngine::SearchEngine(EnginePorts ports, SiteAddresses addresses)
       magnetList_(kMagnetColumns, {kMagnetLinkColumn}),
       playList_(kPlayColumns),
       runLock_(std::make_shared<std::mutex>()),
-      currentRun_(std::make_shared<const RunContext>(Text())) {}
+      currentRun_(std::make_shared<const RunContext>(Text(), addresses_)) {}
 
 StartResult SearchEngine::StartSearch(const Text& keyword) {
     if (keyword.empty()) {
@@ -105,7 +105,7 @@ void SearchEngine::RunDispatcher(const Text& keyword, const std::shared_ptr<Disp
 }
 
 std::shared_ptr<const RunContext> SearchEngine::ResetRun(const Text& keyword) {
-    auto run = std::make_shared<const RunContext>(keyword);
+    auto run = std::make_shared<const RunContext>(keyword, Addresses());
     {
         std::lock_guard guard(stateMutex_);
         currentRun_ = run;
@@ -206,6 +206,16 @@ void SearchEngine::ContinueSearch() {
 std::shared_ptr<DispatcherControl> SearchEngine::CurrentDispatcher() const {
     std::lock_guard guard(stateMutex_);
     return dispatcher_;
+}
+
+SiteAddresses SearchEngine::Addresses() const {
+    std::lock_guard guard(stateMutex_);
+    return addresses_;
+}
+
+void SearchEngine::SetAddresses(SiteAddresses addresses) {
+    std::lock_guard guard(stateMutex_);
+    addresses_ = std::move(addresses);
 }
 
 std::shared_ptr<std::mutex> SearchEngine::CurrentRunLock() const {

@@ -56,7 +56,9 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     const ResultList& MagnetList() const { return magnetList_; }
     const ResultList& PlayList() const { return playList_; }
     const SettingsView& Settings() const { return *ports_.settings; }
-    const SiteAddresses& Addresses() const { return addresses_; }
+    // The sites' addresses that the next run takes; any thread.
+    SiteAddresses Addresses() const;
+    void SetAddresses(SiteAddresses addresses);
     // The run lock of the current run. A worker keeps the pointer while it holds the lock, so it always
     // releases the very lock it took, even when a newer run has made another meanwhile.
     std::shared_ptr<std::mutex> CurrentRunLock() const;
@@ -86,7 +88,7 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     void StartOnlinePlay(const std::shared_ptr<const RunContext>& run);
 
     const EnginePorts ports_;
-    const SiteAddresses addresses_;
+    SiteAddresses addresses_;  // guarded by stateMutex_
     ResultList magnetList_;
     ResultList playList_;
     WorkerThreads workers_;
@@ -97,7 +99,7 @@ class SearchEngine : public std::enable_shared_from_this<SearchEngine> {
     std::atomic<int> filteredResources_{0};
 
     std::mutex statusMutex_;         // one status refresh at a time
-    mutable std::mutex stateMutex_;  // guards the three pointers below
+    mutable std::mutex stateMutex_;  // guards addresses_ and the three pointers below
     std::shared_ptr<std::mutex> runLock_;
     std::shared_ptr<const RunContext> currentRun_;
     std::shared_ptr<DispatcherControl> dispatcher_;

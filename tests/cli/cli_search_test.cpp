@@ -75,17 +75,20 @@ TEST_F(CliSearch, PrintsBothListsAndTheStatusLineAsTheWindowWouldShowThem) {
     EXPECT_EQ(result.err, "");  // no progress: standard error is not a terminal
 
     const auto lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 5u) << result.out;
+    ASSERT_EQ(lines.size(), 7u) << result.out;
     const std::string link1 = FixtureSites::MagnetLinkOnPage(FixtureSite::Dss, options, "abc", 1, 1);
     EXPECT_EQ(lines[0], "M\t1\tabc.2026.1080p.第1页.1.国语中字\t" + link1 + "\tDSS\t2.1 GB\t994\t2026-11-11");
     EXPECT_EQ(Fields(lines[1])[1], "2");
     const std::string base = sites->Address(FixtureSite::Play7dds) + "/";
     EXPECT_EQ(lines[2], "P\t1\tabc 第1部\t第01集\t7DDS\t" + base + "vod/play/1-1.html");
     EXPECT_EQ(lines[3], "P\t2\tabc 第1部\t第02集\t7DDS\t" + base + "vod/play/1-2.html");
+    // One line per site the run used: pages asked and answered, rows, the first empty page, no failure.
+    EXPECT_EQ(lines[4], "R\tDSS\t1\t1\t2\t0\t");
+    EXPECT_EQ(lines[5], "R\t7DDS\t2\t2\t2\t0\t");  // the search page and one detail page
     const std::string counts =
         "S\t 磁力链接： 2  条\t 在线播放： 2  条\t 过滤链接： 0  条\t 过滤资源： 0  条\t 搜索耗时： ";
-    ASSERT_EQ(lines[4].substr(0, counts.size()), counts);
-    const std::string elapsed = lines[4].substr(counts.size());
+    ASSERT_EQ(lines[6].substr(0, counts.size()), counts);
+    const std::string elapsed = lines[6].substr(counts.size());
     ASSERT_GE(elapsed.size(), 5u);
     EXPECT_EQ(elapsed.substr(elapsed.size() - 5), "  秒");
     const std::string seconds = elapsed.substr(0, elapsed.size() - 5);
@@ -109,6 +112,12 @@ TEST_F(CliSearch, JsonHoldsTheSameRowsAsOneObject) {
     EXPECT_EQ(document["play"].size(), 12u);
     EXPECT_EQ(document["play"][11]["id"], 12);
     EXPECT_EQ(document["play"][0]["site"], "乐享电影网");
+    ASSERT_EQ(document["sites"].size(), 2u);
+    EXPECT_EQ(document["sites"][0],
+              nlohmann::json::parse(
+                  R"({"site":"Btbook","asked":1,"answered":1,"rows":3,"emptyPage":0,"failure":""})"));
+    EXPECT_EQ(document["sites"][1]["site"], "乐享电影网");
+    EXPECT_EQ(document["sites"][1]["rows"], 12);
     ASSERT_EQ(document["status"].size(), 5u);
     EXPECT_EQ(document["status"][1], " 在线播放： 12  条");
 }
@@ -120,7 +129,7 @@ TEST_F(CliSearch, EscapesBackslashesAndTabsInsideFields) {
     const auto result = Cli({"search", "--pages", "1", "--sites", "btrabbit", "--play", "", "a\\b\tc"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto lines = Lines(result.out);
-    ASSERT_EQ(lines.size(), 2u) << result.out;
+    ASSERT_EQ(lines.size(), 3u) << result.out;  // M, R, S
     EXPECT_EQ(Fields(lines[0])[2], "a\\\\b\\tc.2026.1080p.第1页.1.国语中字");
     EXPECT_EQ(Fields(lines[0]).size(), 8u);
 }
@@ -136,7 +145,7 @@ TEST_F(CliSearch, OptionsOverrideTheSettingsFileWhichIsReadButNeverWritten) {
     EXPECT_EQ(RequestCount(FixtureSite::Zzs), 2);  // the file's two pages and its one site
     EXPECT_EQ(RequestCount(FixtureSite::Btrabbit), 0);
     EXPECT_EQ(RequestCount(FixtureSite::Play7dds), 0);
-    EXPECT_EQ(Lines(result.out).size(), 41u);
+    EXPECT_EQ(Lines(result.out).size(), 42u);  // 40 M lines, the R line of ZZS, the S line
 
     result = Cli({"search", "--pages", "0", "--sites", "btrabbit,dss", "--interval", "5", "abc"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -157,13 +166,13 @@ TEST_F(CliSearch, FiltersFollowTheirOptions) {
     auto lines = Lines(result.out);
     // The first site lists its two names with the keyword as typed and drops two in capitals; the second
     // site's copies of the two listed links are duplicates, and its two others lack the keyword again.
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.size(), 5u);  // two M lines, two R lines, the S line
     EXPECT_NE(lines.back().find(" 过滤链接： 2  条\t 过滤资源： 4  条"), std::string::npos) << lines.back();
 
     result = Cli({"search", "--pages", "1", "--sites", "btrabbit,btbook", "--play", "", "--no-dedupe",
                   "--no-exact", "abc"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(Lines(result.out).size(), 9u);
+    EXPECT_EQ(Lines(result.out).size(), 11u);
 }
 
 struct UsageCase {

@@ -19,8 +19,8 @@ using test::FixtureOptions;
 using test::FixtureSite;
 using test::FixtureSites;
 
-std::shared_ptr<const RunContext> RunFor(const char* keywordUtf8) {
-    return std::make_shared<const RunContext>(Utf8ToGbk(keywordUtf8));
+std::shared_ptr<const RunContext> RunFor(const EngineHarness& harness, const char* keywordUtf8) {
+    return std::make_shared<const RunContext>(Utf8ToGbk(keywordUtf8), harness.engine->Addresses());
 }
 
 struct PostCase {
@@ -37,8 +37,8 @@ class SearchFormPost : public ::testing::TestWithParam<PostCase> {};
 TEST_P(SearchFormPost, ReachesTheSiteWithTheFormHeadersAndTheKeywordAsUtf8Escapes) {
     FixtureSites sites;
     EngineHarness harness(sites);
-    Search7dds(*harness.engine, *RunFor(GetParam().keywordUtf8));
-    SearchLexiang(*harness.engine, *RunFor(GetParam().keywordUtf8));
+    Search7dds(*harness.engine, *RunFor(harness, GetParam().keywordUtf8));
+    SearchLexiang(*harness.engine, *RunFor(harness, GetParam().keywordUtf8));
 
     const std::pair<FixtureSite, std::string> searches[] = {
         {FixtureSite::Play7dds, "/index.php?m=vod-search"},
@@ -86,7 +86,7 @@ TEST(Search7dds, AddsOneRowPerPlayLinkUnderTheHitsTitleAndScrollsWhenAsked) {
     FixtureSites sites(options);
     EngineHarness harness(sites);
     harness.settings->SetChecked(CheckBox::KeepNewestInView, true);
-    Search7dds(*harness.engine, *RunFor("abc"));
+    Search7dds(*harness.engine, *RunFor(harness, "abc"));
 
     const auto rows = harness.engine->PlayList().Rows();
     ASSERT_EQ(rows.size(), 6u);
@@ -107,7 +107,7 @@ TEST(SearchLexiang, TakesOnlyTheFirstPlayListAndNeverScrolls) {
     FixtureSites sites(options);
     EngineHarness harness(sites);
     harness.settings->SetChecked(CheckBox::KeepNewestInView, true);
-    SearchLexiang(*harness.engine, *RunFor("abc"));
+    SearchLexiang(*harness.engine, *RunFor(harness, "abc"));
 
     const auto rows = harness.engine->PlayList().Rows();
     ASSERT_EQ(rows.size(), 4u);
@@ -131,7 +131,7 @@ TEST(SearchLexiang, AHitWithoutAPlayListAddsNoRow) {
     SiteAddresses addresses;
     addresses.lexiang = site.BaseUrl();
     EngineHarness harness(addresses);
-    SearchLexiang(*harness.engine, *RunFor("abc"));
+    SearchLexiang(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.engine->PlayList().RowCount(), 0);
     EXPECT_EQ(site.Requests().size(), 2u);  // the search and the one detail page
 }
@@ -148,7 +148,7 @@ TEST(Search7dds, MarkersMissingInAHitOrLinkFallBackToTheBaseAddress) {
     SiteAddresses addresses;
     addresses.play7dds = site.BaseUrl();
     EngineHarness harness(addresses);
-    Search7dds(*harness.engine, *RunFor("abc"));
+    Search7dds(*harness.engine, *RunFor(harness, "abc"));
     const auto requests = site.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].target, "/");
@@ -163,7 +163,7 @@ TEST(OnlinePlay, BothSitesShareOneNumberingWithoutGapsWhenTheyAddRowsAtOnce) {
     options.playLinksPerHit = 10;
     FixtureSites sites(options);
     EngineHarness harness(sites);
-    auto run = RunFor("abc");
+    auto run = RunFor(harness, "abc");
     std::thread first([&] { Search7dds(*harness.engine, *run); });
     std::thread second([&] { SearchLexiang(*harness.engine, *run); });
     first.join();
@@ -183,9 +183,9 @@ TEST(OnlinePlay, AnUnreachableSearchAddsNothingButStillRefreshesTheStatus) {
     addresses.play7dds = "http://127.0.0.1:1";
     addresses.lexiang = "http://127.0.0.1:1";
     EngineHarness harness(addresses);
-    Search7dds(*harness.engine, *RunFor("abc"));
+    Search7dds(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.statusBar->WriteCount(), 5);
-    SearchLexiang(*harness.engine, *RunFor("abc"));
+    SearchLexiang(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.statusBar->WriteCount(), 10);
     EXPECT_EQ(GbkToUtf8(harness.statusBar->Panes()[1]), " 在线播放： 0  条");
     EXPECT_EQ(harness.engine->PlayList().RowCount(), 0);
@@ -214,7 +214,7 @@ TEST(OnlinePlayHostile, ASearchPageOfAHundredThousandHitsIsFollowedOnlyForItsFir
     options.playLinksPerHit = 1;
     FixtureSites sites(options);
     EngineHarness harness(sites);
-    Search7dds(*harness.engine, *RunFor("abc"));
+    Search7dds(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.engine->PlayList().RowCount(), 500);
     EXPECT_EQ(sites.Requests(FixtureSite::Play7dds).size(), 501u);  // the search and 500 detail pages
 }
@@ -227,10 +227,10 @@ TEST(OnlinePlayHostile, DetailPagesThatNeverEndAreCutAndAddABoundedNumberOfRows)
     options.playHits = 2;
     FixtureSites sites(options);
     EngineHarness harness(sites);
-    Search7dds(*harness.engine, *RunFor("abc"));
+    Search7dds(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.engine->PlayList().RowCount(), 2 * 1000);
     // 乐享电影网's pages stream on after a complete first play list, which alone counts.
-    SearchLexiang(*harness.engine, *RunFor("abc"));
+    SearchLexiang(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.engine->PlayList().RowCount(), 2 * 1000 + 2 * 4);
 }
 
@@ -240,7 +240,7 @@ TEST(OnlinePlayHostile, AStallingSiteEndsAtTheLimitsWithNoRows) {
     options.hostile[FixtureSite::Play7dds] = test::HostileMode::Stall;
     FixtureSites sites(options);
     EngineHarness harness(sites);
-    Search7dds(*harness.engine, *RunFor("abc"));
+    Search7dds(*harness.engine, *RunFor(harness, "abc"));
     EXPECT_EQ(harness.engine->PlayList().RowCount(), 0);
     EXPECT_EQ(GbkToUtf8(harness.statusBar->Panes()[1]), " 在线播放： 0  条");
 }

@@ -281,6 +281,14 @@ void FixtureSites::Impl::Serve(FixtureSite site, const RecordedRequest& request,
         case HostileMode::Stall:
             reply.Stall();
             return;
+        case HostileMode::Forbidden:
+            reply.Send(403, "Forbidden", HtmlHeaders(), "<html><body><h1>403 Forbidden</h1></body></html>\n");
+            return;
+        case HostileMode::LayoutChanged:
+            reply.Send(200, "OK", HtmlHeaders(),
+                       "<!DOCTYPE html>\n<html><head><title>网站维护中</title></head>\n"
+                       "<body><div class=\"notice\">本站正在升级，敬请期待新版。</div></body></html>\n");
+            return;
         default:
             break;
     }
@@ -517,6 +525,8 @@ std::optional<HostileMode> FixtureSites::HostileNamed(std::string_view name) {
         {"poster-not-image", HostileMode::PosterNotImage},
         {"poster-huge", HostileMode::PosterHuge},
         {"short-cast", HostileMode::ShortCastList},
+        {"forbidden", HostileMode::Forbidden},
+        {"layout-changed", HostileMode::LayoutChanged},
     };
     for (const auto& [modeName, mode] : kModes) {
         if (name == modeName) {

@@ -38,6 +38,8 @@ enum class HostileMode {
     PosterNotImage,  // board: posters that are HTML, not images
     PosterHuge,      // board: 100 MB posters
     ShortCastList,   // board: fewer cast texts than entries
+    Forbidden,       // 403 with a short page that refuses the request
+    LayoutChanged,   // 200 with a page of another layout: none of the site's markers, nor the keyword
 };
 
 struct FixtureOptions {

@@ -1,6 +1,7 @@
 #include "sites/magnet/search_magnet_page.h"
 
 #include "net/read_url.h"
+#include "sites/reported_request.h"
 #include "util/text_markers.h"
 #include "util/text_primitives.h"
 
@@ -40,37 +41,64 @@ std::vector<MagnetResult> ParseMagnetPage(const MagnetSiteProfile& profile, std:
     return results;
 }
 
-void ListMagnetResult(SearchEngine& engine, const RunContext& run, const MagnetResult& result) {
+ListedAs ListMagnetResult(SearchEngine& engine, const RunContext& run, const MagnetResult& result) {
     const SettingsView& settings = engine.Settings();
     ResultList& list = engine.MagnetList();
     const std::shared_ptr<std::mutex> runLock = engine.CurrentRunLock();
     std::lock_guard guard(*runLock);
     if (settings.IsChecked(CheckBox::FilterLinks) && list.FindRow(kMagnetLinkColumn, result.link) >= 0) {
         engine.CountFilteredLink();
-        return;
+        return ListedAs::DroppedAsDuplicate;
     }
     if (settings.IsChecked(CheckBox::ExactMatch) && FindText(result.name, run.keyword) == -1) {
         engine.CountFilteredResource();
-        return;
+        return ListedAs::DroppedByKeyword;
     }
     const int row = list.AppendRow(MagnetRowCells(list.RowCount() + 1, result));
     if (settings.IsChecked(CheckBox::KeepNewestInView)) {
         list.ScrollIntoView(row);
     }
+    return ListedAs::Listed;
+}
+
+std::vector<Text> PageMarkers(const MagnetSiteProfile& profile) {
+    std::vector<Text> markers;
+    for (const FieldMarkers& field : profile.fields) {
+        markers.push_back(field.left);
+    }
+    return markers;
 }
 
 void SearchMagnetPage(SearchEngine& engine, const RunContext& run, const MagnetSiteProfile& profile,
                       int page) {
     std::atomic<bool>& siteDone = run.siteDone[static_cast<std::size_t>(profile.site)];
     if (!siteDone.load()) {
+        const auto site = static_cast<ReportSite>(profile.site);
         const Text address =
-            MagnetPageAddress(profile, engine.Addresses().*profile.baseAddress, run.keyword, page);
-        const std::vector<MagnetResult> results = ParseMagnetPage(profile, ReadPageText(address));
+            MagnetPageAddress(profile, run.addresses.*profile.baseAddress, run.keyword, page);
+        const ReportedPage read = ReportedRequest(
+            run, site, [&](TransferOutcome& outcome) { return ReadPageText(address, outcome); });
+        const std::vector<MagnetResult> results = ParseMagnetPage(profile, read.text);
+        if (read.outcome.Answered()) {
+            run.reports.RecordPage(
+                site, page, static_cast<int>(results.size()),
+                !results.empty() || IsPageOfSite(read.text, run.keyword, PageMarkers(profile)));
+        }
         if (results.empty()) {
             siteDone.store(true);
         }
         for (const MagnetResult& result : results) {
-            ListMagnetResult(engine, run, result);
+            switch (ListMagnetResult(engine, run, result)) {
+                case ListedAs::Listed:
+                    run.reports.RecordListed(site);
+                    break;
+                case ListedAs::DroppedAsDuplicate:
+                    run.reports.RecordDroppedAsDuplicate(site);
+                    break;
+                case ListedAs::DroppedByKeyword:
+                    run.reports.RecordDroppedByKeyword(site);
+                    break;
+            }
         }
     }
     engine.RefreshStatusSummary();

@@ -17,9 +17,14 @@ namespace fw {
 // field list shorter than the names leaves that field empty in the results it does not reach.
 std::vector<MagnetResult> ParseMagnetPage(const MagnetSiteProfile& profile, std::string_view pageText);
 
+enum class ListedAs { Listed, DroppedAsDuplicate, DroppedByKeyword };
+
 // Filters and appends one result under the run lock: a link already listed (with "过滤链接" checked) is
 // counted and dropped, then a name without the keyword (with "精准搜索" checked), else the row is added.
-void ListMagnetResult(SearchEngine& engine, const RunContext& run, const MagnetResult& result);
+ListedAs ListMagnetResult(SearchEngine& engine, const RunContext& run, const MagnetResult& result);
+
+// The texts that only a page of the profile's site carries: its field markers.
+std::vector<Text> PageMarkers(const MagnetSiteProfile& profile);
 
 void SearchMagnetPage(SearchEngine& engine, const RunContext& run, const MagnetSiteProfile& profile,
                       int page);

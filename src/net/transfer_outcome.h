@@ -1,0 +1,27 @@
+#pragma once
+
+// How one request went, beside what it returned: whether an HTTP answer came back and with which status,
+// or why none did. The request routines give back empty bytes for every failure alike; the per-site
+// report of a search tells the user which of them it was.
+
+#include <curl/curl.h>
+
+namespace fw {
+
+struct TransferOutcome {
+    enum class Failure {
+        None,
+        Unreachable,  // no answer: no connection, refused, a TLS failure, no such host
+        TimedOut,     // a time limit or a stalled transfer, with or without the start of an answer
+    };
+    Failure failure = Failure::None;
+    int status = 0;  // the final answer's HTTP status; 0 when no answer came
+
+    // An HTTP answer came back, whatever its status.
+    bool Answered() const { return status != 0; }
+};
+
+// The outcome of the transfer that `easy` just made and that ended with `code`.
+TransferOutcome OutcomeOf(CURLcode code, CURL* easy, bool bodyCut);
+
+}  // namespace fw

@@ -1,0 +1,32 @@
+#include "sites/reported_request.h"
+
+#include <chrono>
+
+#include "util/text_primitives.h"
+
+namespace fw {
+
+ReportedPage ReportedRequest(const RunContext& run, ReportSite site,
+                             const std::function<Text(TransferOutcome&)>& request) {
+    ReportedPage page;
+    const auto start = std::chrono::steady_clock::now();
+    page.text = request(page.outcome);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    run.reports.RecordRequest(site, page.outcome,
+                              std::chrono::duration_cast<std::chrono::milliseconds>(spent).count());
+    return page;
+}
+
+bool IsPageOfSite(std::string_view page, std::string_view keyword, const std::vector<Text>& markers) {
+    if (!keyword.empty() && FindText(page, keyword) != -1) {
+        return true;
+    }
+    for (const Text& marker : markers) {
+        if (!marker.empty() && FindText(page, marker) != -1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace fw

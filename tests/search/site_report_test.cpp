@@ -1,0 +1,106 @@
+#include "search/site_report.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "support/engine_harness.h"
+#include "support/fixture_sites.h"
+#include "support/loopback_server.h"
+#include "support/scoped_net_limits.h"
+#include "util/code_page.h"
+
+namespace fw {
+namespace {
+
+using test::EngineHarness;
+using test::FixtureOptions;
+using test::FixtureSite;
+using test::FixtureSites;
+using test::HostileMode;
+
+TEST(SiteReports, KeepTheFirstFailureAndTheLowestEmptyPage) {
+    SiteReports reports;
+    reports.RecordRequest(ReportSite::Dss, {TransferOutcome::Failure::None, 200}, 30);
+    reports.RecordPage(ReportSite::Dss, 4, 0, true);
+    reports.RecordRequest(ReportSite::Dss, {TransferOutcome::Failure::None, 403}, 10);
+    reports.RecordRequest(ReportSite::Dss, {TransferOutcome::Failure::Unreachable, 0}, 5);
+    reports.RecordPage(ReportSite::Dss, 2, 0, false);
+    reports.RecordPage(ReportSite::Dss, 3, 20, true);
+    reports.RecordListed(ReportSite::Dss);
+    reports.RecordDroppedAsDuplicate(ReportSite::Dss);
+    reports.RecordDroppedByKeyword(ReportSite::Dss);
+    const auto used = reports.Reports();
+    ASSERT_EQ(used.size(), 1u);  // sites that made no request are not listed
+    const SiteReport& dss = used[0];
+    EXPECT_EQ(dss.site, ReportSite::Dss);
+    EXPECT_EQ(dss.asked, 3);
+    EXPECT_EQ(dss.answered, 2);
+    EXPECT_EQ(dss.firstEmptyPage, 2);
+    EXPECT_EQ(dss.failure, SiteFailure::HttpStatus);
+    EXPECT_EQ(GbkToUtf8(FailureWords(dss.failure, dss.failureStatus)), "HTTP 403");
+    EXPECT_EQ(dss.rows, 1);
+    EXPECT_EQ(dss.droppedAsDuplicate, 1);
+    EXPECT_EQ(dss.droppedByKeyword, 1);
+    EXPECT_EQ(dss.milliseconds, 45);
+}
+
+TEST(FailureWords, NameEachFailureInPlainWords) {
+    EXPECT_EQ(FailureWords(SiteFailure::None, 0), "");
+    EXPECT_EQ(GbkToUtf8(FailureWords(SiteFailure::Unreachable, 0)), "无法连接");
+    EXPECT_EQ(GbkToUtf8(FailureWords(SiteFailure::TimedOut, 0)), "超时");
+    EXPECT_EQ(GbkToUtf8(FailureWords(SiteFailure::HttpStatus, 503)), "HTTP 503");
+    EXPECT_EQ(GbkToUtf8(FailureWords(SiteFailure::NotResultPage, 0)), "页面格式已变化");
+    EXPECT_EQ(GbkToUtf8(ReportSiteLabel(ReportSite::Lexiang)), "乐享电影网");
+}
+
+// One run over six sites that each fail differently.
+TEST(SiteReports, ARunTellsWhichSiteAnsweredAndWhyTheOthersDidNot) {
+    const test::ScopedNetLimits quick(test::QuickNetLimits());
+    FixtureOptions options;
+    options.resultsPerPage = 3;
+    options.emptyFrom[static_cast<std::size_t>(FixtureSite::Btrabbit)] = 2;
+    options.hostile[FixtureSite::Dss] = HostileMode::Forbidden;
+    options.hostile[FixtureSite::Btbook] = HostileMode::Stall;
+    options.hostile[FixtureSite::Play7dds] = HostileMode::LayoutChanged;
+    FixtureSites sites(options);
+    SiteAddresses addresses = test::FixtureAddresses(sites);
+    addresses.zzs = "http://127.0.0.1:1";  // nothing listens there
+
+    EngineHarness harness(addresses);
+    harness.settings->SetNumber(NumberBox::Pages, 3);
+    harness.settings->SetChecked(CheckBox::Zzs, true);
+    ASSERT_TRUE(harness.RunToEnd("abc"));
+
+    std::map<std::string, SiteReport> bySite;
+    for (const SiteReport& report : harness.engine->CurrentRun()->reports.Reports()) {
+        bySite[GbkToUtf8(ReportSiteLabel(report.site))] = report;
+    }
+    ASSERT_EQ(bySite.size(), 6u);
+
+    const SiteReport& btrabbit = bySite["Btrabbit"];  // results on page 1, none on page 2: done
+    EXPECT_EQ(btrabbit.asked, 2);
+    EXPECT_EQ(btrabbit.answered, 2);
+    EXPECT_EQ(btrabbit.rows, 3);
+    EXPECT_EQ(btrabbit.firstEmptyPage, 2);
+    EXPECT_EQ(btrabbit.failure, SiteFailure::None);  // a page without results is still the site's page
+
+    EXPECT_EQ(bySite["ZZS"].answered, 0);
+    EXPECT_EQ(bySite["ZZS"].failure, SiteFailure::Unreachable);
+    EXPECT_EQ(bySite["DSS"].answered, bySite["DSS"].asked);
+    EXPECT_EQ(bySite["DSS"].failure, SiteFailure::HttpStatus);
+    EXPECT_EQ(bySite["DSS"].failureStatus, 403);
+    EXPECT_EQ(bySite["Btbook"].failure, SiteFailure::TimedOut);
+    EXPECT_EQ(bySite["7DDS"].asked, 1);  // the search page only: it named no hit
+    EXPECT_EQ(bySite["7DDS"].failure, SiteFailure::NotResultPage);
+
+    const SiteReport& lexiang = bySite["乐享电影网"];
+    EXPECT_EQ(lexiang.asked, 1 + 3);  // the search page and three detail pages
+    EXPECT_EQ(lexiang.answered, 4);
+    EXPECT_EQ(lexiang.rows, harness.engine->PlayList().RowCount());
+    EXPECT_EQ(lexiang.failure, SiteFailure::None);
+    EXPECT_GE(lexiang.milliseconds, 0);
+}
+
+}  // namespace
+}  // namespace fw
