@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/ini_file.h"
+#include "app/settings_path.h"
 #include "util/code_page.h"
 
 namespace fw {
@@ -20,10 +21,8 @@ SiteAddresses BuiltInSiteAddresses() {
     return addresses;
 }
 
-SiteAddresses LoadSiteAddresses(const std::filesystem::path& iniPath) {
-    SiteAddresses addresses = BuiltInSiteAddresses();
-    const Text section = Utf8ToGbk("站点地址");
-    const std::pair<const char*, Text SiteAddresses::*> keys[] = {
+const std::vector<SiteAddressKey>& SiteAddressKeys() {
+    static const std::vector<SiteAddressKey> keys = {
         {"Btrabbit", &SiteAddresses::btrabbit},
         {"ZZS", &SiteAddresses::zzs},
         {"DSS", &SiteAddresses::dss},
@@ -34,7 +33,18 @@ SiteAddresses LoadSiteAddresses(const std::filesystem::path& iniPath) {
         {"更新检查", &SiteAddresses::updateCheck},
         {"更新日志", &SiteAddresses::releaseNotes},
     };
-    for (const auto& [keyUtf8, member] : keys) {
+    return keys;
+}
+
+bool StoreSiteAddress(const std::filesystem::path& iniPath, const char* keyUtf8, const Text& value) {
+    EnsureSettingsFolder(iniPath);
+    return WriteIniValue(iniPath, Utf8ToGbk("站点地址"), Utf8ToGbk(keyUtf8), value);
+}
+
+SiteAddresses LoadSiteAddresses(const std::filesystem::path& iniPath) {
+    SiteAddresses addresses = BuiltInSiteAddresses();
+    const Text section = Utf8ToGbk("站点地址");
+    for (const auto& [keyUtf8, member] : SiteAddressKeys()) {
         Text value = ReadIniValue(iniPath, section, Utf8ToGbk(keyUtf8));
         // Site keys name a scheme and host that paths are appended to; a final "/" would double the
         // slash. The update keys are whole URLs and stay as written.

@@ -4,6 +4,7 @@
 // elsewhere in its optional section "站点地址"; a missing or empty key keeps the built-in address.
 
 #include <filesystem>
+#include <vector>
 
 #include "util/types.h"
 
@@ -24,6 +25,18 @@ struct SiteAddresses {
 };
 
 SiteAddresses BuiltInSiteAddresses();
+
+// The keys of "站点地址" (UTF-8) and the address each one sets: the seven sites, then the two update
+// endpoints.
+struct SiteAddressKey {
+    const char* key;
+    Text SiteAddresses::*member;
+};
+const std::vector<SiteAddressKey>& SiteAddressKeys();
+
+// Writes one key of "站点地址" (an empty value: the built-in address again). False when the file cannot be
+// written.
+bool StoreSiteAddress(const std::filesystem::path& iniPath, const char* keyUtf8, const Text& value);
 
 // The built-in addresses with the keys of "站点地址" in `iniPath` applied.
 SiteAddresses LoadSiteAddresses(const std::filesystem::path& iniPath);

@@ -1,0 +1,92 @@
+#include "sites/site_probe.h"
+
+#include <chrono>
+#include <string>
+
+#include "board/load_board.h"
+#include "net/read_url.h"
+#include "search/status_summary.h"
+#include "sites/magnet/search_magnet_page.h"
+#include "sites/play/play_common.h"
+#include "sites/play/play_pages.h"
+#include "sites/reported_request.h"
+#include "util/code_page.h"
+
+namespace fw {
+namespace {
+
+struct Read {
+    Text page;
+    TransferOutcome outcome;
+};
+
+// The page, the number of results cut from it and whether it is one of the site's own.
+struct Judged {
+    int results;
+    bool ofTheSite;
+};
+
+Judged ReadAndCut(ProbeSite site, std::string_view address, Read& read) {
+    const Text keyword = ProbeKeyword();
+    switch (site) {
+        case ProbeSite::Btrabbit:
+        case ProbeSite::Zzs:
+        case ProbeSite::Dss:
+        case ProbeSite::Btbook: {
+            const MagnetSiteProfile& profile = ProfileOf(static_cast<MagnetSite>(site));
+            read.page = ReadPageText(MagnetPageAddress(profile, address, keyword, 1), read.outcome);
+            const int results = static_cast<int>(ParseMagnetPage(profile, read.page).size());
+            return {results, results > 0 || IsPageOfSite(read.page, keyword, PageMarkers(profile))};
+        }
+        case ProbeSite::Play7dds:
+        case ProbeSite::Lexiang: {
+            const Text searchAddress =
+                Text(address) +
+                (site == ProbeSite::Play7dds ? "/index.php?m=vod-search" : "/index.php?s=vod-search-name");
+            read.page = PostSearchForm(searchAddress, keyword, &read.outcome);
+            const int hits = static_cast<int>(ReadSearchHits(read.page, address).size());
+            return {hits, hits > 0 || IsPageOfSite(read.page, keyword, {"</a></h3>"})};
+        }
+        case ProbeSite::Board: {
+            read.page = ReadPageText(Text(address) + "/board", read.outcome);
+            const int entries = static_cast<int>(ParseBoardPage(read.page).size());
+            return {entries, entries > 0};
+        }
+    }
+    return {0, false};
+}
+
+}  // namespace
+
+Text ProbeKeyword() {
+    return Utf8ToGbk("流浪地球");
+}
+
+ProbeResult ProbeSiteAddress(ProbeSite site, std::string_view address) {
+    ProbeResult result;
+    Read read;
+    const auto start = std::chrono::steady_clock::now();
+    const Judged judged = ReadAndCut(site, address, read);
+    result.milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    result.results = judged.results;
+    result.failure = FailureOf(read.outcome);
+    if (result.failure == SiteFailure::HttpStatus) {
+        result.status = read.outcome.status;
+    } else if (result.failure == SiteFailure::None && !judged.ofTheSite) {
+        result.failure = SiteFailure::NotResultPage;
+    }
+    return result;
+}
+
+Text ProbeSummary(const ProbeResult& result) {
+    const Text seconds = ElapsedSecondsText(static_cast<std::uint32_t>(result.milliseconds));
+    if (result.failure != SiteFailure::None) {
+        return FailureWords(result.failure, result.status) + Utf8ToGbk("（用时 ") + seconds +
+               Utf8ToGbk(" 秒）");
+    }
+    return std::to_string(result.results) + Utf8ToGbk(" 条结果，用时 ") + seconds + Utf8ToGbk(" 秒");
+}
+
+}  // namespace fw

@@ -1,0 +1,33 @@
+#pragma once
+
+// The settings page's "检测" button: reads page 1 of a fixed test keyword from one site's address, as a run
+// would, and says how many results it cut and how long that took, or why it failed. Runs on the caller's
+// thread (the window starts it on a worker); safe on any thread.
+
+#include <cstdint>
+#include <string_view>
+
+#include "search/site_report.h"
+#include "util/types.h"
+
+namespace fw {
+
+enum class ProbeSite { Btrabbit, Zzs, Dss, Btbook, Play7dds, Lexiang, Board };
+
+// The keyword a probe searches for (GBK): a film every site of the kind lists.
+Text ProbeKeyword();
+
+struct ProbeResult {
+    int results = 0;  // results of page 1 (a video site: search hits; the board: its entries)
+    std::int64_t milliseconds = 0;
+    SiteFailure failure = SiteFailure::None;
+    int status = 0;  // the HTTP status of an HttpStatus failure
+};
+
+// `address` is the site's "scheme://host[:port]", as the settings hold it.
+ProbeResult ProbeSiteAddress(ProbeSite site, std::string_view address);
+
+// "12 条结果，用时 0.35 秒", or the failure in plain words with the time (GBK).
+Text ProbeSummary(const ProbeResult& result);
+
+}  // namespace fw
