@@ -45,18 +45,19 @@ SiteAddresses LoadSiteAddresses(const std::filesystem::path& iniPath) {
     SiteAddresses addresses = BuiltInSiteAddresses();
     const Text section = Utf8ToGbk("站点地址");
     for (const auto& [keyUtf8, member] : SiteAddressKeys()) {
-        Text value = ReadIniValue(iniPath, section, Utf8ToGbk(keyUtf8));
-        // Site keys name a scheme and host that paths are appended to; a final "/" would double the
-        // slash. The update keys are whole URLs and stay as written.
-        const bool isSite = member != &SiteAddresses::updateCheck && member != &SiteAddresses::releaseNotes;
-        while (isSite && value.size() > 1 && value.back() == '/') {
-            value.pop_back();
-        }
-        if (!value.empty()) {
-            addresses.*member = std::move(value);
-        }
+        ApplySiteAddress(addresses, member, ReadIniValue(iniPath, section, Utf8ToGbk(keyUtf8)));
     }
     return addresses;
+}
+
+void ApplySiteAddress(SiteAddresses& addresses, Text SiteAddresses::*member, Text value) {
+    // Site keys name a scheme and host that paths are appended to; a final "/" would double the slash.
+    // The update keys are whole URLs and stay as written.
+    const bool isSite = member != &SiteAddresses::updateCheck && member != &SiteAddresses::releaseNotes;
+    while (isSite && value.size() > 1 && value.back() == '/') {
+        value.pop_back();
+    }
+    addresses.*member = value.empty() ? BuiltInSiteAddresses().*member : std::move(value);
 }
 
 }  // namespace fw

@@ -38,6 +38,9 @@ const std::vector<SiteAddressKey>& SiteAddressKeys();
 // written.
 bool StoreSiteAddress(const std::filesystem::path& iniPath, const char* keyUtf8, const Text& value);
 
+// Sets one address as a key of "站点地址" with `value` does: an empty value is the built-in address.
+void ApplySiteAddress(SiteAddresses& addresses, Text SiteAddresses::*member, Text value);
+
 // The built-in addresses with the keys of "站点地址" in `iniPath` applied.
 SiteAddresses LoadSiteAddresses(const std::filesystem::path& iniPath);
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <algorithm>
 #include <utility>
 
 #include "app/settings_path.h"
@@ -22,6 +24,8 @@
 #include "gui/result_list_view.h"
 #include "gui/result_view_proxy.h"
 #include "gui/settings_page.h"
+#include "gui/site_address_fields.h"
+#include "gui/site_status_view.h"
 #include "gui/sponsor_window.h"
 #include "gui/update_window.h"
 #include "gui/widget_ports.h"
@@ -105,6 +109,7 @@ MainWindow::MainWindow(MainWindowSetup setup)
         },
         setup_.addresses);
     CreateListPages();
+    new SiteAddressFields(settingsPage_->Group(), setup_.settingsPath, engine_, queue_, backgroundWork_);
     ConnectCommands();
     SetTabOrder();
     OnMainWindowCreated();
@@ -173,6 +178,9 @@ void MainWindow::CreateControls() {
         auto* label = new QLabel(ToQString(initialPanes[static_cast<std::size_t>(pane)]), statusBar_);
         label->setObjectName(QStringLiteral("状态条1_%1").arg(pane));
         label->setFixedWidth(kStatusPaneWidths[pane]);
+        label->setToolTip(QStringLiteral("点击查看各站点的搜索情况（站点状态）"));
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
         statusBar_->addWidget(label);
         statusPanes_[static_cast<std::size_t>(pane)] = label;
     }
@@ -360,6 +368,25 @@ void MainWindow::ShowListMenu(ResultListView* view, QMenu* menu, const QPoint& g
     if (ShowsPopupMenu(view->ListModel()->List())) {
         menu->popup(globalPos);
     }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        std::find(statusPanes_.begin(), statusPanes_.end(), watched) != statusPanes_.end()) {
+        OpenSiteStatus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::OpenSiteStatus() {
+    if (!siteStatus_) {
+        siteStatus_ = new SiteStatusView(this, engine_);
+    }
+    siteStatus_->show();
+    siteStatus_->raise();
+    siteStatus_->activateWindow();
 }
 
 void MainWindow::OpenSponsorWindow() {

@@ -22,6 +22,7 @@
 #include "app/site_addresses.h"
 #include "gui/desktop_links.h"
 #include "gui/result_list_model.h"
+#include "gui/site_status_view.h"
 #include "gui/update_window.h"
 #include "search/search_engine.h"
 #include "search/worker_threads.h"
@@ -67,6 +68,10 @@ class MainWindow final : public QWidget {
     // Runs on the GUI thread everything that workers have handed over so far.
     void CatchUp();
 
+    // "站点状态", also opened by a click on the status bar.
+    void OpenSiteStatus();
+    SiteStatusView* SiteStatus() const { return siteStatus_; }
+
     // The run buttons' handlers.
     void StartSearch();
     void StopSearch();
@@ -77,6 +82,7 @@ class MainWindow final : public QWidget {
     void closed();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -101,6 +107,7 @@ class MainWindow final : public QWidget {
     WorkerThreads backgroundWork_;
 
     QPointer<UpdateDialog> updateWindow_;
+    QPointer<SiteStatusView> siteStatus_;
     QLineEdit* searchBox_ = nullptr;
     KeywordCompleter* keywords_ = nullptr;
     QLabel* searchFrame_ = nullptr;  // "标签1"

@@ -1,0 +1,82 @@
+#include "gui/site_status_view.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "gui/qt_text.h"
+#include "search/status_summary.h"
+
+namespace fw::gui {
+namespace {
+
+const QStringList kHeaders = {"站点",       "请求",     "应答", "列出", "重复",
+                              "不含关键词", "首个空页", "用时", "状态"};
+
+}  // namespace
+
+SiteStatusView::SiteStatusView(QWidget* owner, std::shared_ptr<SearchEngine> engine)
+    : QDialog(owner), engine_(std::move(engine)), table_(new QTableWidget(0, kHeaders.size(), this)) {
+    setObjectName(QStringLiteral("站点状态"));
+    setWindowTitle(QStringLiteral("站点状态"));
+    resize(760, 260);
+    table_->setObjectName(QStringLiteral("站点状态_列表"));
+    table_->setAccessibleName(QStringLiteral("各站点的搜索情况"));
+    table_->setHorizontalHeaderLabels(kHeaders);
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {90, 50, 50, 50, 50, 80, 70, 70};
+    for (int column = 0; column < 8; ++column) {
+        table_->setColumnWidth(column, widths[column]);
+    }
+    auto* hint =
+        new QLabel(QStringLiteral("本次搜索中各站点的请求与结果；“首个空页”为第一个没有结果的页码。"), this);
+    auto* layout = new QVBoxLayout(this);  // a window of its own: laid out to follow its size
+    layout->addWidget(table_);
+    layout->addWidget(hint);
+    refresh_.setInterval(500);
+    connect(&refresh_, &QTimer::timeout, this, &SiteStatusView::Refresh);
+}
+
+void SiteStatusView::Refresh() {
+    const std::vector<SiteReport> reports = engine_->CurrentRun()->reports.Reports();
+    table_->setRowCount(static_cast<int>(reports.size()));
+    for (int row = 0; row < static_cast<int>(reports.size()); ++row) {
+        const SiteReport& report = reports[static_cast<std::size_t>(row)];
+        const Text failure = FailureWords(report.failure, report.failureStatus);
+        const QStringList cells = {
+            ToQString(ReportSiteLabel(report.site)),
+            QString::number(report.asked),
+            QString::number(report.answered),
+            QString::number(report.rows),
+            QString::number(report.droppedAsDuplicate),
+            QString::number(report.droppedByKeyword),
+            report.firstEmptyPage == 0 ? QStringLiteral("—") : QString::number(report.firstEmptyPage),
+            ToQString(ElapsedSecondsText(static_cast<std::uint32_t>(report.milliseconds))) +
+                QStringLiteral(" 秒"),
+            failure.empty() ? QStringLiteral("正常") : ToQString(failure),
+        };
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            if (column == cells.size() - 1 && !failure.empty()) {
+                item->setForeground(QColor(0xc0, 0x39, 0x2b));  // a site that failed stands out
+            }
+            table_->setItem(row, column, item);
+        }
+    }
+}
+
+void SiteStatusView::showEvent(QShowEvent* event) {
+    Refresh();
+    refresh_.start();
+    QDialog::showEvent(event);
+}
+
+void SiteStatusView::hideEvent(QHideEvent* event) {
+    refresh_.stop();
+    QDialog::hideEvent(event);
+}
+
+}  // namespace fw::gui
