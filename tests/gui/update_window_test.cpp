@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +136,24 @@ TEST(UpdateWindow, AWriteAfterTheWindowIsGoneDoesNothing) {
     queue->Drain();
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(owner.findChildren<gui::UpdateDialog*>().isEmpty());
+}
+
+// Everything the window does at once, as under the sanitizers: the board, the update check and a full
+// search with both lists, all against loopback sites.
+TEST(WholeWindow, OneFullSearchWithTheBoardAndTheUpdateCheck) {
+    UpdateServiceFixture service;
+    PublishNewBuild(service, "https://downloads.example/ferrowind-2.1");
+    auto harness = WindowAsking(service);
+    test::TypeWithInputMethod(harness->Find<QLineEdit>(QStringLiteral("搜索名称")),
+                              QStringLiteral("流浪地球"));
+    QTest::mouseClick(harness->Find<QPushButton>(QStringLiteral("搜索_按钮")), Qt::LeftButton);
+    ASSERT_TRUE(harness->WaitForWorkers());
+    EXPECT_GT(harness->Window().Engine().MagnetList().RowCount(), 0);
+    EXPECT_GT(harness->Window().Engine().PlayList().RowCount(), 0);
+    EXPECT_EQ(harness->Find<QLabel>(QStringLiteral("电影名称1"))->text().toStdString(),
+              test::FixtureSites::BoardMovieName(1));
+    ASSERT_NE(harness->Window().UpdateWindow(), nullptr);
+    EXPECT_TRUE(harness->Window().UpdateWindow()->isVisible());
 }
 
 }  // namespace
