@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace fw::gui {
 
@@ -67,21 +68,13 @@ QImage ArrowPicture(QSize size, ArrowSide side) {
 }
 
 QPixmap ProgramIcon(int side) {
+    // The icon the desktop entry names too, so the window and its launcher look alike.
+    QSvgRenderer renderer(QStringLiteral(":/icon/org.ferrowind.Ferrowind.svg"));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0, 0, 0, 0));
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1f, 0x5f, 0xbf));
-    painter.drawRoundedRect(QRectF(0, 0, side, side), side * 0.2, side * 0.2);
-    // A film frame with a magnifier's ring.
-    painter.setBrush(Qt::white);
-    const double frame = side * 0.14;
-    painter.drawRect(QRectF(frame, frame, side - 2 * frame, side - 2 * frame));
-    painter.setBrush(QColor(0x1f, 0x5f, 0xbf));
-    painter.drawEllipse(QPointF(side * 0.45, side * 0.45), side * 0.2, side * 0.2);
-    painter.setPen(QPen(QColor(0xf5, 0xa6, 0x23), side * 0.09, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(side * 0.6, side * 0.6), QPointF(side * 0.78, side * 0.78));
+    renderer.render(&painter);
+    painter.end();
     return QPixmap::fromImage(image);
 }
 

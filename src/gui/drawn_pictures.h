@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's own pictures, drawn at start: the promotional poster of the board's last slots, the
-// board's two page arrows, the program's icon, and the payment QR pictures when the build supplies them.
+// board's two page arrows, the program's icon (from the same drawing as the desktop entry's), and the
+// payment QR pictures when the build supplies them.
 
 #include <QImage>
 #include <QPixmap>

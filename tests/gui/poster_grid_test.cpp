@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "gui/drawn_pictures.h"
 #include "gui/main_window.h"
 #include "gui/picture_box.h"
 #include "window_harness.h"
@@ -154,6 +155,14 @@ TEST(PictureDecoding, RefusesWhatIsNoPictureAndFillsTheBox) {
     ASSERT_FALSE(fromJpeg.isNull());
     EXPECT_EQ(fromJpeg.size(), QSize(160, 220));
     EXPECT_GT(qRed(fromJpeg.pixel(80, 110)), 100);
+}
+
+TEST(ProgramIcon, IsTheDesktopEntrysDrawing) {
+    const QImage icon = gui::ProgramIcon(64).toImage();
+    ASSERT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);      // a rounded square: the corner stays clear
+    EXPECT_EQ(qAlpha(icon.pixel(32, 16)), 255);  // the square itself is drawn
+    EXPECT_GT(qBlue(icon.pixel(40, 5)), qRed(icon.pixel(40, 5)) + 40);  // its blue sky
 }
 
 TEST(PosterGrid, APromotionalSlotOpensTheModalSponsorWindow) {
