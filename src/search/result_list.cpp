@@ -20,9 +20,10 @@ int ResultList::RowCount() const {
 void ResultList::DeleteAllRows() {
     {
         std::lock_guard guard(mutex_);
-        rows_.clear();
+        // The memory goes too: a run of 20,000 rows must not keep that much for the rest of the program.
+        std::vector<std::vector<Text>>().swap(rows_);
         for (auto& [column, index] : indexes_) {
-            index.clear();
+            index = {};
         }
         selectedRow_ = -1;
         lastScrollRequest_ = -1;
