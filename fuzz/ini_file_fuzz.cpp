@@ -21,12 +21,18 @@ namespace {
 
 using fw::fuzz::Require;
 
+// A folder of this run's own for the file; it goes when the run ends.
 const std::filesystem::path& IniPath() {
     static const std::filesystem::path path = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "ferrowind-fuzz-XXXXXX").string();
+        static std::string folder =
+            (std::filesystem::temp_directory_path() / "ferrowind-fuzz-XXXXXX").string();
         if (mkdtemp(folder.data()) == nullptr) {
             abort();
         }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
         return std::filesystem::path(folder) / "Configuration.ini";
     }();
     return path;

@@ -128,21 +128,16 @@ IniContent SplitIniContent(std::string_view content) {
     }
     while (!content.empty()) {
         const std::size_t newline = content.find('\n');
-        IniLine line;
-        if (newline == std::string_view::npos) {
-            line.text = content;
-            content = {};
-        } else {
-            std::string_view text = content.substr(0, newline);
-            line.end = "\n";
-            if (text.ends_with('\r')) {
-                text.remove_suffix(1);
-                line.end = "\r\n";
-            }
-            line.text = text;
-            content.remove_prefix(newline + 1);
+        const bool ended = newline != std::string_view::npos;
+        std::string_view text = content.substr(0, ended ? newline : content.size());
+        std::string_view end;
+        if (ended) {
+            const bool crLf = text.ends_with('\r');
+            text.remove_suffix(crLf ? 1 : 0);
+            end = crLf ? "\r\n" : "\n";
         }
-        result.lines.push_back(std::move(line));
+        result.lines.push_back({std::string(text), std::string(end)});
+        content.remove_prefix(ended ? newline + 1 : content.size());
     }
     return result;
 }

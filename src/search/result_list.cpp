@@ -22,9 +22,10 @@ void ResultList::DeleteAllRows() {
     std::uint64_t generation = 0;
     {
         std::lock_guard guard(mutex_);
-        rows_.clear();
+        // The memory goes too: a run of 20,000 rows must not keep that much for the rest of the program.
+        std::vector<std::vector<Text>>().swap(rows_);
         for (auto& [column, index] : indexes_) {
-            index.clear();
+            index = {};
         }
         selectedRow_ = -1;
         lastScrollRequest_ = -1;

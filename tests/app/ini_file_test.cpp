@@ -226,6 +226,12 @@ TEST_F(IniFileTest, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     EXPECT_EQ(FolderEntries(folder), std::set<std::string>{"Configuration.ini"});
 }
 
+std::string WriterKey(int writer, int k) {
+    std::string key = "w";
+    key.append(std::to_string(writer)).append("k").append(std::to_string(k));
+    return key;
+}
+
 // Two windows open at once write different keys at the same moments; every key must end up in the file.
 TEST_F(IniFileTest, WritersInTwoProcessesLoseNoKey) {
     constexpr int kKeysPerWriter = 150;
@@ -237,8 +243,7 @@ TEST_F(IniFileTest, WritersInTwoProcessesLoseNoKey) {
         if (writers[writer] == 0) {
             bool allWritten = true;
             for (int k = 0; k < kKeysPerWriter; ++k) {
-                const std::string key = "w" + std::to_string(writer) + "k" + std::to_string(k);
-                allWritten = WriteIniValue(file, "A", key, std::to_string(k)) && allWritten;
+                allWritten = WriteIniValue(file, "A", WriterKey(writer, k), std::to_string(k)) && allWritten;
             }
             ::_exit(allWritten ? 0 : 1);
         }
@@ -251,8 +256,7 @@ TEST_F(IniFileTest, WritersInTwoProcessesLoseNoKey) {
     int lost = 0;
     for (int writer = 0; writer < 2; ++writer) {
         for (int k = 0; k < kKeysPerWriter; ++k) {
-            const std::string key = "w" + std::to_string(writer) + "k" + std::to_string(k);
-            lost += ReadIniValue(file, "A", key) != std::to_string(k) ? 1 : 0;
+            lost += ReadIniValue(file, "A", WriterKey(writer, k)) != std::to_string(k) ? 1 : 0;
         }
     }
     EXPECT_EQ(lost, 0);

@@ -1,6 +1,7 @@
 #include "support/fixture_sites.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -256,12 +257,11 @@ HeaderList HtmlHeaders() {
 
 struct FixtureSites::Impl {
     FixtureOptions options;
+    // The hostile mode of each site, from the options and SetHostile; read by every request.
+    std::array<std::atomic<HostileMode>, kFixtureSiteCount> hostile{};
     std::array<std::unique_ptr<LoopbackServer>, kFixtureSiteCount> servers;
 
-    HostileMode HostileFor(FixtureSite site) const {
-        const auto found = options.hostile.find(site);
-        return found == options.hostile.end() ? HostileMode::None : found->second;
-    }
+    HostileMode HostileFor(FixtureSite site) const { return hostile[static_cast<std::size_t>(site)].load(); }
 
     void Serve(FixtureSite site, const RecordedRequest& request, Responder& reply) const;
     void ServeMagnet(FixtureSite site, const RecordedRequest& request, Responder& reply) const;
@@ -439,6 +439,9 @@ void FixtureSites::Impl::ServeBoard(const RecordedRequest& request, Responder& r
 
 FixtureSites::FixtureSites(FixtureOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    for (const auto& [site, mode] : impl_->options.hostile) {
+        impl_->hostile[static_cast<std::size_t>(site)].store(mode);
+    }
     for (int i = 0; i < kFixtureSiteCount; ++i) {
         const auto site = static_cast<FixtureSite>(i);
         Impl* impl = impl_.get();
@@ -461,8 +464,18 @@ void FixtureSites::Stop() {
     }
 }
 
+void FixtureSites::SetHostile(FixtureSite site, HostileMode mode) {
+    impl_->hostile[static_cast<std::size_t>(site)].store(mode);
+}
+
 std::string FixtureSites::Address(FixtureSite site) const {
     return impl_->servers[static_cast<std::size_t>(site)]->BaseUrl();
+}
+
+void FixtureSites::ForgetRequests() {
+    for (const auto& server : impl_->servers) {
+        server->ForgetRequests();
+    }
 }
 
 std::vector<RecordedRequest> FixtureSites::Requests(FixtureSite site) const {

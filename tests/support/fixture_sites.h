@@ -66,6 +66,12 @@ class FixtureSites {
     // "http://127.0.0.1:PORT" of the site.
     std::string Address(FixtureSite site) const;
     std::vector<RecordedRequest> Requests(FixtureSite site) const;
+    // Drops every site's recorded requests (LoopbackServer::ForgetRequests).
+    void ForgetRequests();
+
+    // Switches a site's hostile mode for the requests that arrive from now on (any thread; the board's
+    // short cast list stays as the options made it).
+    void SetHostile(FixtureSite site, HostileMode mode);
 
     // The settings section that points the program at these sites, in UTF-8:
     // "[站点地址]\r\nBtrabbit=http://127.0.0.1:…\r\n…".

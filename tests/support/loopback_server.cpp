@@ -550,6 +550,11 @@ std::vector<RecordedRequest> LoopbackServer::Requests() const {
     return impl_->requests;
 }
 
+void LoopbackServer::ForgetRequests() {
+    std::lock_guard<std::mutex> hold(impl_->mutex);
+    std::vector<RecordedRequest>().swap(impl_->requests);
+}
+
 bool LoopbackServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> hold(impl_->mutex);
     return impl_->requestArrived.wait_for(hold, timeout, [&] { return impl_->requests.size() >= count; });

@@ -125,6 +125,8 @@ class LoopbackServer {
 
     // The requests received so far, in arrival order.
     std::vector<RecordedRequest> Requests() const;
+    // Drops the requests recorded so far and their memory (a long soak would otherwise keep every one).
+    void ForgetRequests();
     // Waits until at least `count` requests have arrived; false when the time ran out first.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
     // Connections accepted so far.
