@@ -23,6 +23,7 @@
 
 #include "support/engine_harness.h"
 #include "support/fixture_sites.h"
+#include "support/process_memory.h"
 #include "support/scoped_net_limits.h"
 
 namespace {
@@ -53,14 +54,6 @@ constexpr FixtureSite kSites[] = {FixtureSite::Btrabbit, FixtureSite::Zzs,      
 double HeapInUseMb() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-double ResidentMb() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 int ThreadCount() {
@@ -96,7 +89,7 @@ Settled SettleAndMeasure(test::EngineHarness& harness, test::FixtureSites& sites
     const int threads = ThreadsAfterSettling(baselineThreads);
     sites.ForgetRequests();
     malloc_trim(0);
-    return {threads, HeapInUseMb(), ResidentMb()};
+    return {threads, HeapInUseMb(), test::ResidentMegabytes()};
 }
 
 void MixHostileModes(test::FixtureSites& sites, int run) {

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -14,7 +13,6 @@
 #include <QTreeView>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "gui/list_filter_bar.h"
@@ -25,6 +23,7 @@
 #include "gui/result_view_proxy.h"
 #include "search/result_rows.h"
 #include "sites/magnet/search_magnet_page.h"
+#include "support/process_memory.h"
 #include "support/temp_dir.h"
 #include "util/code_page.h"
 
@@ -34,14 +33,6 @@ using namespace fw;
 using Clock = std::chrono::steady_clock;
 
 Clock::time_point programStart;
-
-double ResidentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double ThreadCpuMilliseconds() {
     timespec now{};
@@ -93,7 +84,7 @@ void BM_RowsArrivingAt2000PerSecond(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::processEvents();  // the first frames are not part of the measure
         }
-        const double memoryBefore = ResidentMegabytes();
+        const double memoryBefore = test::ResidentMegabytes();
 
         SearchEngine& engine = window.Engine();
         const auto run = std::make_shared<const RunContext>(Utf8ToGbk("流浪地球"));
@@ -138,8 +129,8 @@ void BM_RowsArrivingAt2000PerSecond(benchmark::State& state) {
         state.counters["longest_stall_ms"] = static_cast<double>(longestStallMs);
         state.counters["longest_turn_cpu_ms"] = longestTurnCpuMs;
         state.counters["insert_notices_per_s"] = model->InsertBatches() / seconds;
-        state.counters["resident_MB"] = ResidentMegabytes();
-        state.counters["resident_growth_MB"] = ResidentMegabytes() - memoryBefore;
+        state.counters["resident_MB"] = test::ResidentMegabytes();
+        state.counters["resident_growth_MB"] = test::ResidentMegabytes() - memoryBefore;
     }
 }
 BENCHMARK(BM_RowsArrivingAt2000PerSecond)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
