@@ -548,7 +548,15 @@ int JsonDocument::MemberCount(std::string_view path) const {
     if (value == nullptr || !(value->is_object() || value->is_array())) {
         return 0;
     }
-    return static_cast<int>(value->size());
+    // A member named like one of the helpers stands in for it: a for-in loop yields that name once, so
+    // the count comes out one lower, as the list of keys does.
+    int count = static_cast<int>(value->size());
+    if (value->is_object()) {
+        for (const std::string_view helper : kHelperNames) {
+            count -= value->contains(helper) ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 void JsonDocument::PushItem(std::string_view v, std::string_view path, bool raw) {

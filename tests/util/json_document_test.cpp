@@ -293,6 +293,16 @@ TEST(JsonDocumentRead, MemberCountCountsMembersAndItemsOnly) {
     EXPECT_EQ(Parsed("[1,2,3]").MemberCount(), 3);
 }
 
+TEST(JsonDocumentRead, AMemberNamedLikeAHelperIsCountedAsTheKeysListIt) {
+    // Such a member hides the helper of that name, so a loop over the object meets the name once.
+    const JsonDocument document =
+        Parsed(R"({"ew":-1,"keis":"","parseJSON":"","toJSONString":1,"x":{"parseJSON":2}})");
+    TextList keys;
+    EXPECT_EQ(document.Keys({}, keys), 3);
+    EXPECT_EQ(document.MemberCount(), 3);
+    EXPECT_EQ(document.MemberCount("x"), 0);
+}
+
 TEST(JsonDocumentRead, KeysListsNamesInOrderAndReplacesTheList) {
     const JsonDocument document = Parsed(
         Gbk(R"({"a":1,"b":{"c":2},"toJSONString":3,"parseJSON":4,"名字":5,"xtoJSONString":6,"d,e":7})"));
