@@ -79,8 +79,8 @@ void BM_RowsArrivingAt2000PerSecond(benchmark::State& state) {
         window.Settings().SetChecked(CheckBox::KeepNewestInView, true);
         window.findChild<QTabWidget*>(QStringLiteral("选择夹1"))->setCurrentIndex(1);
         window.show();
-        auto* model = qobject_cast<gui::ResultListModel*>(
-            window.findChild<QTreeView*>(QStringLiteral("超级列表框1"))->model());
+        gui::ResultListModel* model =
+            window.findChild<gui::ResultListView*>(QStringLiteral("超级列表框1"))->ListModel();
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::processEvents();  // the first frames are not part of the measure
         }
