@@ -63,6 +63,20 @@ ListedAs ListMagnetResult(SearchEngine& engine, const RunContext& run, const Mag
     return ListedAs::Listed;
 }
 
+void ListAndReport(SearchEngine& engine, const RunContext& run, int slot, const MagnetResult& result) {
+    switch (ListMagnetResult(engine, run, result)) {
+        case ListedAs::Listed:
+            run.reports.RecordListed(slot);
+            break;
+        case ListedAs::DroppedAsDuplicate:
+            run.reports.RecordDroppedAsDuplicate(slot);
+            break;
+        case ListedAs::DroppedByKeyword:
+            run.reports.RecordDroppedByKeyword(slot);
+            break;
+    }
+}
+
 Text MagnetPageText(const Bytes& bytes, SourceEncoding encoding) {
     if (encoding == SourceEncoding::Utf8) {
         return Utf8ToGbk(bytes);
@@ -89,17 +103,7 @@ void SearchMagnetPage(SearchEngine& engine, const RunContext& run, const MagnetS
             siteDone.store(true);
         }
         for (const MagnetResult& result : results) {
-            switch (ListMagnetResult(engine, run, result)) {
-                case ListedAs::Listed:
-                    run.reports.RecordListed(slot);
-                    break;
-                case ListedAs::DroppedAsDuplicate:
-                    run.reports.RecordDroppedAsDuplicate(slot);
-                    break;
-                case ListedAs::DroppedByKeyword:
-                    run.reports.RecordDroppedByKeyword(slot);
-                    break;
-            }
+            ListAndReport(engine, run, slot, result);
         }
     }
     engine.RefreshStatusSummary();

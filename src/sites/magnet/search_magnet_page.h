@@ -28,6 +28,9 @@ enum class ListedAs { Listed, DroppedAsDuplicate, DroppedByKeyword };
 // counted and dropped, then a name without the keyword (with "精准搜索" checked), else the row is added.
 ListedAs ListMagnetResult(SearchEngine& engine, const RunContext& run, const MagnetResult& result);
 
+// ListMagnetResult for the source at `slot`, counted in its report as listed or dropped.
+void ListAndReport(SearchEngine& engine, const RunContext& run, int slot, const MagnetResult& result);
+
 // Page `page` of the source at `slot` of `run`, read with `profile`.
 void SearchMagnetPage(SearchEngine& engine, const RunContext& run, const MagnetSiteProfile& profile, int slot,
                       int page);

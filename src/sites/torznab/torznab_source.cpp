@@ -64,17 +64,7 @@ void SearchTorznabPage(SearchEngine& engine, const RunContext& run, const Torzna
             done.store(true);
         }
         for (const TorznabItem& item : answer.items) {
-            switch (ListMagnetResult(engine, run, TorznabRow(item, label))) {
-                case ListedAs::Listed:
-                    run.reports.RecordListed(slot);
-                    break;
-                case ListedAs::DroppedAsDuplicate:
-                    run.reports.RecordDroppedAsDuplicate(slot);
-                    break;
-                case ListedAs::DroppedByKeyword:
-                    run.reports.RecordDroppedByKeyword(slot);
-                    break;
-            }
+            ListAndReport(engine, run, slot, TorznabRow(item, label));
         }
     }
     engine.RefreshStatusSummary();
