@@ -1,9 +1,13 @@
 #include "search/search_run.h"
 
+#include <limits>
+
 #include "util/code_page.h"
 
 namespace fw {
 namespace {
+
+constexpr int kNoLastPage = std::numeric_limits<int>::max();
 
 std::vector<Text> ReportLabels(const SearchSources& sources) {
     std::vector<Text> labels;
@@ -34,6 +38,25 @@ RunContext::RunContext(Text keywordText, SiteAddresses siteAddresses,
       addresses(std::move(siteAddresses)),
       sources(runSources ? std::move(runSources) : BuiltInSourceLabels()),
       reports(ReportLabels(*sources)),
-      siteDone(sources->sources.size()) {}
+      lastPage(sources->sources.size()) {
+    for (std::atomic<int>& last : lastPage) {
+        last.store(kNoLastPage);
+    }
+}
+
+bool RunContext::IsPastLastPage(int slot, int page) const {
+    return page > lastPage[static_cast<std::size_t>(slot)].load();
+}
+
+void RunContext::EndSourceAt(int slot, int page) const {
+    std::atomic<int>& last = lastPage[static_cast<std::size_t>(slot)];
+    int seen = last.load();
+    while (page < seen && !last.compare_exchange_weak(seen, page)) {
+    }
+}
+
+bool RunContext::SourceEnded(int slot) const {
+    return lastPage[static_cast<std::size_t>(slot)].load() != kNoLastPage;
+}
 
 }  // namespace fw

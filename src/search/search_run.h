@@ -1,8 +1,8 @@
 #pragma once
 
 // What one search run hands to its workers: the keyword as typed when the run started, the sites'
-// addresses, the sources it searches, their "finished" flags and the sites' reports. Immutable apart
-// from the flags and the reports, and shared by every worker of the run, so a worker that outlives its
+// addresses, the sources it searches, the page each source ended at and the sites' reports. Immutable
+// apart from those ends and the reports, and shared by every worker of the run, so a worker that outlives its
 // run still reads its own keyword.
 
 #include <atomic>
@@ -36,10 +36,18 @@ struct RunContext {
     const std::shared_ptr<const SearchSources> sources;
     // What each site did in this run: the sources' reports, then 7DDS's and 乐享电影网's.
     mutable SiteReports reports;
-    // Set by a source's page routine when one of its pages yields no result; the source is then skipped
-    // for the rest of the run. Each run has its own flags, so a late worker of an earlier run cannot end a
-    // source in the new one.
-    mutable std::vector<std::atomic<bool>> siteDone;
+    // The last page each source is still asked for, lowered by its page routine to a page that yields no
+    // result: the pages after it are skipped for the rest of the run, while an earlier page that a later
+    // one overtook is still read. Each run has its own marks, so a late worker of an earlier run cannot end
+    // a source in the new one.
+    mutable std::vector<std::atomic<int>> lastPage;
+
+    // Whether page `page` of the source at `slot` is past the source's end.
+    bool IsPastLastPage(int slot, int page) const;
+    // Ends the source at `slot` with page `page` (an earlier end stays).
+    void EndSourceAt(int slot, int page) const;
+    // Whether a page of the source at `slot` has ended it.
+    bool SourceEnded(int slot) const;
 
     int SourceCount() const { return static_cast<int>(sources->sources.size()); }
     int PlaySlot(PlaySite site) const { return SourceCount() + static_cast<int>(site); }

@@ -66,9 +66,26 @@ TEST(MagnetPipeline, ASiteIsSkippedAfterItsFirstEmptyPageWhileTheOthersGoOn) {
     EXPECT_TRUE(dssPages.count(1) && dssPages.count(2) && dssPages.count(3));
     EXPECT_LT(*dssPages.rbegin(), 5);  // page 4 only if its thread started before page 3 was read
     EXPECT_EQ(PagesRequested(sites, FixtureSite::Btrabbit), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(harness.engine->CurrentRun()->siteDone[static_cast<std::size_t>(MagnetSite::Dss)].load());
-    EXPECT_FALSE(
-        harness.engine->CurrentRun()->siteDone[static_cast<std::size_t>(MagnetSite::Btrabbit)].load());
+    EXPECT_TRUE(harness.engine->CurrentRun()->SourceEnded(static_cast<int>(MagnetSite::Dss)));
+    EXPECT_FALSE(harness.engine->CurrentRun()->SourceEnded(static_cast<int>(MagnetSite::Btrabbit)));
+}
+
+TEST(MagnetPipeline, AnEarlierPageThatALaterEmptyPageOvertookIsStillRead) {
+    FixtureOptions options;
+    options.emptyFrom[static_cast<std::size_t>(FixtureSite::Dss)] = 3;
+    FixtureSites sites(options);
+    EngineHarness harness(sites);
+    const auto run = std::make_shared<const RunContext>("abc", test::FixtureAddresses(sites));
+    SearchMagnetSite(*harness.engine, *run, MagnetSite::Dss, 4);  // answered first, without results
+    SearchMagnetSite(*harness.engine, *run, MagnetSite::Dss, 2);
+    SearchMagnetSite(*harness.engine, *run, MagnetSite::Dss, 5);
+    EXPECT_EQ(PagesRequested(sites, FixtureSite::Dss), (std::set<int>{2, 4}));
+    EXPECT_EQ(harness.engine->MagnetList().RowCount(), options.resultsPerPage);
+    EXPECT_TRUE(run->SourceEnded(static_cast<int>(MagnetSite::Dss)));
+    const std::vector<SiteReport> reports = run->reports.Reports();  // the sites that asked, DSS alone
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].label, "DSS");
+    EXPECT_EQ(reports[0].firstEmptyPage, 4);
 }
 
 TEST(MagnetPipeline, AnUnreachableSiteIsDoneAfterItsFirstPage) {
@@ -79,8 +96,7 @@ TEST(MagnetPipeline, AnUnreachableSiteIsDoneAfterItsFirstPage) {
     harness.settings->SetNumber(NumberBox::Pages, 2);
     ASSERT_TRUE(harness.RunToEnd("abc"));
     EXPECT_EQ(harness.engine->MagnetList().RowCount(), 0);
-    EXPECT_TRUE(
-        harness.engine->CurrentRun()->siteDone[static_cast<std::size_t>(MagnetSite::Btrabbit)].load());
+    EXPECT_TRUE(harness.engine->CurrentRun()->SourceEnded(static_cast<int>(MagnetSite::Btrabbit)));
     EXPECT_EQ(GbkToUtf8(harness.statusBar->Panes()[0]), " 磁力链接： 0  条");
 }
 

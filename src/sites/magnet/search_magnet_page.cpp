@@ -86,9 +86,8 @@ Text MagnetPageText(const Bytes& bytes, SourceEncoding encoding) {
 
 void SearchMagnetPage(SearchEngine& engine, const RunContext& run, const MagnetSiteProfile& profile, int slot,
                       int page) {
-    std::atomic<bool>& siteDone = run.siteDone[static_cast<std::size_t>(slot)];
     // A source whose address has no page number has only page 1.
-    if (!siteDone.load() && (page == 1 || HasPageNumber(profile))) {
+    if (!run.IsPastLastPage(slot, page) && (page == 1 || HasPageNumber(profile))) {
         const Text address =
             MagnetPageAddress(profile, PageOrigin(profile, run.addresses), run.keyword, page);
         const ReportedPage read = ReportedRequest(run, slot, [&](TransferOutcome& outcome) {
@@ -100,7 +99,7 @@ void SearchMagnetPage(SearchEngine& engine, const RunContext& run, const MagnetS
                                    !results.empty() || !IsChangedLayout(read.text, profile.noResults));
         }
         if (results.empty()) {
-            siteDone.store(true);
+            run.EndSourceAt(slot, page);
         }
         for (const MagnetResult& result : results) {
             ListAndReport(engine, run, slot, result);

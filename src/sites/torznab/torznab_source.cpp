@@ -56,12 +56,11 @@ Text TorznabCapsAddress(const TorznabDefinition& definition) {
 
 void SearchTorznabPage(SearchEngine& engine, const RunContext& run, const TorznabDefinition& definition,
                        const Text& label, int slot, int page) {
-    std::atomic<bool>& done = run.siteDone[static_cast<std::size_t>(slot)];
-    if (!done.load()) {
+    if (!run.IsPastLastPage(slot, page)) {
         const TorznabSearchAnswer answer =
             ReadSearchPage(run, slot, TorznabSearchAddress(definition, run.keyword, page), page);
         if (answer.kind != TorznabSearchAnswer::Kind::Items || answer.itemCount < definition.pageSize) {
-            done.store(true);
+            run.EndSourceAt(slot, page);
         }
         for (const TorznabItem& item : answer.items) {
             ListAndReport(engine, run, slot, TorznabRow(item, label));
