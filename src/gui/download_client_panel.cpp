@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <chrono>
 #include <utility>
 
@@ -30,10 +31,21 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* buddy, QWid
     return label;
 }
 
+// Refuses an edit that would hold a character GBK lacks: the settings file keeps its texts in GBK, where
+// such a character would be stored as another one, and a password would silently be a different one.
+class GbkOnlyValidator final : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return ToQString(ToText(input)) == input ? Acceptable : Invalid;
+    }
+};
+
 QLineEdit* MakeEdit(const QString& name, const QString& accessibleName, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setAccessibleName(accessibleName);
+    edit->setValidator(new GbkOnlyValidator(edit));
     return edit;
 }
 
@@ -144,6 +156,9 @@ DownloadClientPanel::DownloadClientPanel(QWidget* area, std::filesystem::path in
     });
     for (QLineEdit* edit : {address_, user_, password_, saveFolder_}) {
         connect(edit, &QLineEdit::textChanged, this, &DownloadClientPanel::OnChanged);
+        connect(edit, &QLineEdit::inputRejected, this, [this] {
+            ShowWords(QStringLiteral("设置文件存不下这个字符（只能保存 GBK 字符），未输入"), false);
+        });
     }
     connect(addPaused_, &QCheckBox::toggled, this, &DownloadClientPanel::OnChanged);
     connect(showPassword_, &QCheckBox::toggled, this,
@@ -233,8 +248,12 @@ void DownloadClientPanel::ShowCheck(const QString& words, bool connected) {
     if (connected) {
         sender_.SetClient(Client());  // the log-in works now: sends may log in again
     }
-    checkResult_->setStyleSheet(connected ? QStringLiteral("QLabel { color: #1f5e23; }")
-                                          : QStringLiteral("QLabel { color: #a12a1f; }"));
+    ShowWords(words, connected);
+}
+
+void DownloadClientPanel::ShowWords(const QString& words, bool good) {
+    checkResult_->setStyleSheet(good ? QStringLiteral("QLabel { color: #1f5e23; }")
+                                     : QStringLiteral("QLabel { color: #a12a1f; }"));
     checkResult_->setText(words);
     checkResult_->setToolTip(words);
 }

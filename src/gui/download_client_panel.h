@@ -47,6 +47,8 @@ class DownloadClientPanel final : public QGroupBox {
     void ForgetCheck();
     void StartCheck();
     void ShowCheck(const QString& words, bool connected);
+    // `words` under the button, green when `good`, else red.
+    void ShowWords(const QString& words, bool good);
 
     const std::filesystem::path iniPath_;
     std::shared_ptr<GuiQueue> queue_;

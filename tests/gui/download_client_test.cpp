@@ -248,6 +248,29 @@ TEST(DownloadClientSettings, ThePasswordShowsAsDotsUntilTheUserRevealsIt) {
     EXPECT_EQ(group.password->text(), QStringLiteral("secret"));
 }
 
+// The settings file keeps its texts in GBK: a character that GBK lacks is refused where it is pasted or
+// typed, with a word saying why, and the field and the file keep the password they had.
+TEST(DownloadClientSettings, ACharacterTheSettingsFileCannotHoldIsRefusedWithAWord) {
+    WindowHarness harness({}, "[下载工具]\r\n类型=Transmission\r\n密码=secret\r\n");
+    Group group(harness);
+    group.password->setFocus();
+    group.password->end(false);
+    QApplication::clipboard()->setText(QStringLiteral("x\U0001F600"));
+    QTest::keyClick(group.password, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(group.password->text(), QStringLiteral("secret"));
+    EXPECT_TRUE(group.checkResult->text().contains(QStringLiteral("GBK")))
+        << group.checkResult->text().toStdString();
+    test::TypeWithInputMethod(group.password, QStringLiteral("\U0001F600"));
+    EXPECT_EQ(group.password->text(), QStringLiteral("secret"));
+    EXPECT_EQ(GbkToUtf8(LoadClientSettings(harness.SettingsPath()).password), "secret");
+
+    // What GBK holds goes in as before, and clears the word.
+    test::TypeWithInputMethod(group.password, QStringLiteral("密€"));
+    EXPECT_EQ(group.password->text(), QStringLiteral("secret密€"));
+    EXPECT_EQ(GbkToUtf8(LoadClientSettings(harness.SettingsPath()).password), "secret密€");
+    EXPECT_TRUE(group.checkResult->text().isEmpty());
+}
+
 TEST(DownloadClientSettings, EveryControlIsNamedAndTheKeyboardGoesThroughThemInReadingOrder) {
     WindowHarness harness({}, "[下载工具]\r\n类型=qBittorrent\r\n");
     Group group(harness);
