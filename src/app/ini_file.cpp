@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "util/code_page.h"
+#include "util/write_all.h"
 
 namespace fw {
 namespace {
@@ -236,20 +237,6 @@ class WriterLock {
   private:
     int fd_ = -1;
 };
-
-bool WriteAllTo(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // Overwrites the file where it is: for a folder that refuses new files. A crash in the middle could cut
 // the file short, so this is only the fallback.

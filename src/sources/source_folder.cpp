@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "sources/source_reader.h"
+#include "util/write_all.h"
 
 namespace fw {
 namespace {
@@ -129,17 +130,6 @@ std::string FileStemFor(const std::string& label, SourceKind kind) {
     return stem.empty() ? (kind == SourceKind::Torznab ? "torznab" : "source") : stem;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string WriteNewDefinitionFile(const std::filesystem::path& folder, const SourceDefinition& definition) {
@@ -158,7 +148,7 @@ std::string WriteNewDefinitionFile(const std::filesystem::path& folder, const So
         if (fd < 0) {
             return {};
         }
-        const bool written = WriteAll(fd, text);
+        const bool written = WriteAllTo(fd, text);
         if (::close(fd) != 0 || !written) {
             std::filesystem::remove(path, ignored);
             return {};

@@ -150,16 +150,6 @@ std::vector<std::string> Hashes(const std::vector<test::DaemonTorrent>& torrents
     return hashes;
 }
 
-// The section "下载工具" of a settings file's text, alone.
-std::string ClientSection(const std::string& settingsText) {
-    const std::size_t start = settingsText.find("[下载工具]");
-    if (start == std::string::npos) {
-        return {};
-    }
-    const std::size_t end = settingsText.find("\n[", start);
-    return settingsText.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-}
-
 TEST(DownloadClientSettings, EveryChangeIsWrittenAndTheNextStartShowsIt) {
     WindowHarness harness({}, std::nullopt);
     Group group(harness);
@@ -190,7 +180,7 @@ TEST(DownloadClientSettings, EveryChangeIsWrittenAndTheNextStartShowsIt) {
               std::filesystem::perms::none);
 
     // The next start shows the section as it was left, and writes nothing.
-    const std::string section = ClientSection(harness.SettingsFileText());
+    const std::string section = harness.SettingsSection("下载工具");
     ASSERT_FALSE(section.empty()) << harness.SettingsFileText();
     WindowHarness next({}, section);
     const std::string before = next.SettingsFileText();

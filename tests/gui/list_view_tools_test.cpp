@@ -248,16 +248,6 @@ void RightClickHeader(QHeaderView* header) {
     QApplication::sendEvent(header->viewport(), &event);
 }
 
-// The section "[界面]" of a settings file's text, up to the next section.
-std::string ViewSection(const std::string& settings) {
-    const std::size_t start = settings.find("[界面]");
-    if (start == std::string::npos) {
-        return {};
-    }
-    const std::size_t end = settings.find("\n[", start);
-    return settings.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-}
-
 TEST(ListViewState, WidthsOrderHiddenColumnsAndSortSurviveARestart) {
     std::string kept;
     {
@@ -281,8 +271,8 @@ TEST(ListViewState, WidthsOrderHiddenColumnsAndSortSurviveARestart) {
         columns->close();
         EXPECT_TRUE(header->isSectionHidden(5));
         // Written a moment after the change, without waiting for the window to close.
-        ASSERT_TRUE(WaitUntil([&] { return !ViewSection(harness.SettingsFileText()).empty(); }));
-        kept = ViewSection(harness.SettingsFileText());
+        ASSERT_TRUE(WaitUntil([&] { return !harness.SettingsSection("界面").empty(); }));
+        kept = harness.SettingsSection("界面");
         EXPECT_NE(kept.find("超级列表框1="), std::string::npos) << kept;
     }
 

@@ -113,4 +113,14 @@ std::string WindowHarness::SettingsFileText() const {
     return GbkToUtf8(text.str());
 }
 
+std::string WindowHarness::SettingsSection(const std::string& name) const {
+    const std::string text = SettingsFileText();
+    const std::size_t start = text.find("[" + name + "]");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = text.find("\n[", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
 }  // namespace fw::test

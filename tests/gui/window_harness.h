@@ -75,6 +75,8 @@ class WindowHarness {
 
     // The settings file's text (UTF-8), empty when there is none.
     std::string SettingsFileText() const;
+    // The section `name` of that text, from its header up to the next section; empty when there is none.
+    std::string SettingsSection(const std::string& name) const;
 
   private:
     FixtureSites sites_;
