@@ -267,6 +267,11 @@ TEST(MainWindow, TheSponsorAndReleaseNotesPagesHoldTheirTexts) {
     // Site addresses are changed on the settings page, not by editing the file.
     EXPECT_TRUE(notes->toPlainText().contains(QStringLiteral("在“设置中心”填写各站点的新地址")));
     EXPECT_FALSE(notes->toPlainText().contains(QStringLiteral("设置文件")));
+    // The notes tell of the sources, the indexers and the download clients.
+    for (const QString& news :
+         {QStringLiteral("来源文件夹"), QStringLiteral("Torznab"), QStringLiteral("下载工具")}) {
+        EXPECT_TRUE(notes->toPlainText().contains(news)) << news.toStdString();
+    }
 }
 
 TEST(MainWindow, EveryControlAUserCanReachHasANameAndTheKeyboardGoesInOrder) {
