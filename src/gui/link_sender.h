@@ -43,9 +43,6 @@ class LinkSender final : public QObject {
     // the user's command also put the link on the clipboard, which the message then says.
     void Send(const TextList& links, bool copied);
 
-    // Sends started and not yet answered, the one on its way included.
-    int Pending() const { return static_cast<int>(waiting_.size()) + (sending_ ? 1 : 0); }
-
   signals:
     void clientChanged();
 

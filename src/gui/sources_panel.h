@@ -35,7 +35,6 @@ class SourcesPanel final : public QGroupBox {
 
     // Reads the folder again and shows what is there now.
     void Reload();
-    const SourceCatalog& Catalog() const { return catalog_; }
     // The sources' labels, in their order.
     QStringList Labels() const;
     std::filesystem::path Folder() const;

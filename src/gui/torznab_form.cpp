@@ -116,12 +116,10 @@ void TorznabForm::accept() {
     } else if (FindSource(catalog_, reading.definition->label) != nullptr) {
         problem = QStringLiteral("名称“%1”已有来源使用").arg(label_->text().trimmed());
     } else {
-        const std::string name = WriteNewDefinitionFile(folder_, *reading.definition);
-        if (name.empty()) {
+        if (WriteNewDefinitionFile(folder_, *reading.definition).empty()) {
             problem = QStringLiteral("无法写入来源文件夹：%1").arg(QString::fromStdString(folder_.string()));
         } else {
             writtenLabel_ = QString::fromStdString(reading.definition->label);
-            writtenFile_ = QString::fromStdString(name);
         }
     }
     problem_->setText(problem);

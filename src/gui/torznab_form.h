@@ -20,14 +20,12 @@ class TorznabForm final : public QDialog {
   public:
     TorznabForm(QWidget* owner, std::filesystem::path folder, const SourceCatalog& catalog);
 
-    // After "确定": the label of the source written and its file's name.
+    // After "确定": the label of the source written.
     QString WrittenLabel() const { return writtenLabel_; }
-    QString WrittenFile() const { return writtenFile_; }
 
     QLineEdit* LabelField() const { return label_; }
     QLineEdit* AddressField() const { return address_; }
     QLineEdit* KeyField() const { return key_; }
-    QLineEdit* CategoriesField() const { return categories_; }
     QPushButton* RevealButton() const { return reveal_; }
     QLabel* Problem() const { return problem_; }
 
@@ -44,7 +42,6 @@ class TorznabForm final : public QDialog {
     QLineEdit* categories_;
     QLabel* problem_;
     QString writtenLabel_;
-    QString writtenFile_;
 };
 
 }  // namespace fw::gui
